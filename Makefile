@@ -1,0 +1,28 @@
+# Tessaly: `make run` launches the app, `make test` runs everything. Logic lives in scripts/.
+BUILD ?= build
+
+.PHONY: deps build run serve test bench install clean
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	@scripts/build.sh $(BUILD)
+
+run: build
+	@scripts/run.sh $(BUILD)
+
+serve: build
+	@scripts/serve.sh $(BUILD)
+
+test: build
+	@scripts/test.sh $(BUILD)
+
+bench: build
+	@scripts/bench.sh $(BUILD)
+
+install: build
+	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+clean:
+	rm -rf $(BUILD) build-asan dist

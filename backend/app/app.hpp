@@ -1,0 +1,19 @@
+#pragma once
+// Composes the service: every domain's store and routes on one HttpApi.
+#include <memory>
+
+#include "core/http_api.hpp"
+#include "settings/settings_store.hpp"
+
+namespace tessaly::app {
+
+/// The long-lived services the routes share. Built from the XDG folders of the current HOME.
+struct Services {
+  settings::SettingsStore settings;
+};
+
+std::unique_ptr<Services> make_services();
+
+void register_routes(core::HttpApi& api, Services& services);
+
+}  // namespace tessaly::app

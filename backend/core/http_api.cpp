@@ -1,0 +1,228 @@
+#include "core/http_api.hpp"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <fstream>
+
+#include <fmt/core.h>
+
+#include "core/access_policy.hpp"
+#include "core/error.hpp"
+#include "core/json_fields.hpp"
+#include "core/log.hpp"
+
+namespace tessaly::core {
+namespace {
+
+constexpr const char* kJson = "application/json";
+constexpr size_t kWorkerThreads = 32;  // AI calls hold a worker for a long time
+
+void send_detail(httplib::Response& res, int status, std::string_view detail) {
+  res.status = status;
+  res.set_content(json{{"detail", detail}}.dump(), kJson);
+}
+
+bool is_api_path(const std::string& path) { return path.starts_with("/api/") || path == "/api"; }
+
+/// Finds the accepted socket whose peer is the request's remote address (httplib 0.11 does not
+/// hand it out) so a long handler can notice the caller hanging up.
+int find_peer_socket(const httplib::Request& req) {
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (!dir) return -1;
+  int found = -1;
+  while (dirent* entry = ::readdir(dir)) {
+    int fd = std::atoi(entry->d_name);
+    if (fd <= 2) continue;
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+    char text[INET6_ADDRSTRLEN] = {};
+    int port = 0;
+    if (peer.ss_family == AF_INET) {
+      auto* v4 = reinterpret_cast<sockaddr_in*>(&peer);
+      ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+      port = ntohs(v4->sin_port);
+    } else if (peer.ss_family == AF_INET6) {
+      auto* v6 = reinterpret_cast<sockaddr_in6*>(&peer);
+      ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+      port = ntohs(v6->sin6_port);
+    } else {
+      continue;
+    }
+    if (port == req.remote_port && req.remote_addr == text) {
+      found = fd;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+std::string ApiRequest::query(const std::string& key) const {
+  auto value = query_optional(key);
+  if (!value) throw unprocessable(fmt::format("The query parameter '{}' is required.", key));
+  return *value;
+}
+
+std::optional<std::string> ApiRequest::query_optional(const std::string& key) const {
+  if (!raw_.has_param(key)) return std::nullopt;
+  return raw_.get_param_value(key);
+}
+
+std::string ApiRequest::path_part(size_t index) const {
+  if (index >= raw_.matches.size()) return {};
+  return raw_.matches[index];
+}
+
+bool ApiRequest::caller_gone() const {
+  int fd = find_peer_socket(raw_);
+  if (fd < 0) return true;
+  pollfd probe{fd, POLLRDHUP, 0};
+  return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
+
+HttpApi::HttpApi(ServerOptions options) : options_(std::move(options)) {
+  server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+  server_.set_tcp_nodelay(true);
+  server_.set_keep_alive_timeout(1);
+  server_.set_payload_max_length(options_.max_body_bytes);
+  install_policies();
+}
+
+HttpApi::~HttpApi() { stop(); }
+
+void HttpApi::install_policies() {
+  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    // Brotli at maximum quality costs seconds on large scripts; plain text over loopback is faster.
+    const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+
+    AccessPolicy policy{options_.port, options_.token};
+    if (!policy.host_allowed(req.get_header_value("Host"))) {
+      send_detail(res, 403, "This service only answers requests addressed to localhost.");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    const std::string origin = req.get_header_value("Origin");
+    if (!origin.empty()) {
+      if (!policy.origin_allowed(origin)) {
+        send_detail(res, 403, "Requests from this origin are not allowed.");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      res.set_header("Access-Control-Allow-Origin", origin);
+      res.set_header("Vary", "Origin");
+    }
+    if (req.method == "OPTIONS") {
+      res.status = 204;
+      res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE");
+      res.set_header("Access-Control-Allow-Headers", "Content-Type, Authorization");
+      res.set_header("Access-Control-Max-Age", "600");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (!is_api_path(req.path)) return httplib::Server::HandlerResponse::Unhandled;
+    if (!policy.authorized(req.get_header_value("Authorization"))) {
+      send_detail(res, 401, "Missing or wrong session token. Reopen Tessaly from its window or the address it printed.");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if ((req.method == "POST" || req.method == "PUT") &&
+        !req.get_header_value("Content-Type").starts_with(kJson)) {
+      send_detail(res, 415, "The request body must be sent as application/json.");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+
+  // Runs for every status >= 400: fill the body only when a handler left it empty.
+  server_.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    switch (res.status) {
+      case 404:
+        send_detail(res, 404, is_api_path(req.path) ? "No such operation." : "Not found.");
+        break;
+      case 413:
+        send_detail(res, 413, "The request is too large.");
+        break;
+      case 400:
+        send_detail(res, 400, "The request could not be read.");
+        break;
+      default:
+        send_detail(res, res.status, "The request failed.");
+    }
+  });
+
+  server_.set_exception_handler(
+      [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
+        log_error("unhandled failure in {} {}", req.method, req.path);
+        send_detail(res, 500, "Something went wrong inside Tessaly. See the backend log.");
+      });
+
+  server_.Get("/health", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"status":"ok"})", kJson);
+  });
+
+  if (options_.ui_dir) {
+    server_.set_mount_point("/", options_.ui_dir->string());
+    // Client-side routes: any other non-API GET gets the page itself.
+    server_.Get(R"(/(?!api/).*)", [dir = *options_.ui_dir](const httplib::Request&,
+                                                          httplib::Response& res) {
+      std::ifstream in(dir / "index.html", std::ios::binary);
+      if (!in) return send_detail(res, 404, "The interface files were not found.");
+      std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      res.set_content(page, "text/html");
+    });
+  }
+}
+
+httplib::Server::Handler HttpApi::wrap(ApiHandler handler, bool has_body) {
+  return [handler = std::move(handler), has_body](const httplib::Request& req,
+                                                  httplib::Response& res) {
+    try {
+      json body = has_body ? parse_object_body(req.body) : json::object();
+      json reply = handler(ApiRequest(req, std::move(body)));
+      res.status = 200;
+      res.set_content(reply.dump(-1, ' ', false, json::error_handler_t::replace), kJson);
+    } catch (const ApiError& error) {
+      if (error.status() >= 500) log_error("{} {}: {}", req.method, req.path, error.detail());
+      send_detail(res, error.status(), error.detail());
+    } catch (const std::exception& error) {
+      log_error("{} {} failed: {}", req.method, req.path, error.what());
+      send_detail(res, 500, "Something went wrong inside Tessaly. See the backend log.");
+    } catch (...) {
+      log_error("{} {} failed with an unknown error", req.method, req.path);
+      send_detail(res, 500, "Something went wrong inside Tessaly. See the backend log.");
+    }
+  };
+}
+
+void HttpApi::get(const std::string& pattern, ApiHandler handler) {
+  server_.Get(pattern, wrap(std::move(handler), false));
+}
+void HttpApi::post(const std::string& pattern, ApiHandler handler) {
+  server_.Post(pattern, wrap(std::move(handler), true));
+}
+void HttpApi::put(const std::string& pattern, ApiHandler handler) {
+  server_.Put(pattern, wrap(std::move(handler), true));
+}
+void HttpApi::del(const std::string& pattern, ApiHandler handler) {
+  server_.Delete(pattern, wrap(std::move(handler), false));
+}
+
+int HttpApi::bind() {
+  if (options_.port == 0) {
+    options_.port = server_.bind_to_any_port("127.0.0.1");
+    return options_.port > 0 ? options_.port : 0;
+  }
+  return server_.bind_to_port("127.0.0.1", options_.port) ? options_.port : 0;
+}
+
+bool HttpApi::listen() { return server_.listen_after_bind(); }
+
+void HttpApi::stop() {
+  if (server_.is_running()) server_.stop();
+}
+
+}  // namespace tessaly::core

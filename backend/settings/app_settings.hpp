@@ -1,0 +1,56 @@
+#pragma once
+// The global settings record. Keys are not part of it: they live in a SecretStore.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tessaly::settings {
+
+using nlohmann::json;
+
+struct ProviderConfig {
+  std::string id;
+  std::string label;
+  std::string base_url;
+  std::vector<std::string> models;
+};
+
+struct AppSettings {
+  std::string default_model;
+  std::string cost_tier = "standard";
+  bool text_only_filter = true;
+  std::vector<std::string> starred_models;
+  std::string content_mode = "general";
+  std::vector<std::string> model_allowlist;
+  std::vector<std::string> model_blocklist;
+  std::map<std::string, std::vector<std::string>> model_content_modes;
+  std::string vault_root;
+  std::string writing_skill_level = "novice";
+  int day_rollover_hour = 0;
+  std::vector<ProviderConfig> providers;
+  std::string writer_model;
+  std::string critic_model;
+  json model_routing = json::object();
+  std::string theme = "dark";
+  std::string ui_scale = "default";
+
+  const ProviderConfig* provider(std::string_view id) const;
+};
+
+/// The id whose key is the record's `openrouter_api_key`.
+inline constexpr std::string_view kOpenRouterId = "openrouter";
+
+/// The providers a fresh record starts with (public OpenAI-compatible addresses, no models).
+std::vector<ProviderConfig> default_providers();
+
+/// The record as stored on disk (no keys).
+json to_stored_json(const AppSettings& settings);
+/// Reads a stored record; absent or mistyped members take their defaults.
+AppSettings from_stored_json(const json& stored);
+
+/// True for an address on this machine (localhost, 127.0.0.0/8, ::1).
+bool is_local_url(std::string_view url);
+
+}  // namespace tessaly::settings

@@ -1,0 +1,48 @@
+#pragma once
+// The global settings service: the record on disk, its keys in a SecretStore, partial updates.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/app_settings.hpp"
+#include "settings/secret_store.hpp"
+
+namespace tessaly::settings {
+
+class SettingsStore {
+ public:
+  /// `file` is settings.json; keys go to `secrets`.
+  SettingsStore(std::filesystem::path file, std::unique_ptr<SecretStore> secrets);
+
+  AppSettings load() const;
+  /// The whole record as the interface reads it: keys only as masks, with the `*_set` flags.
+  json public_json() const;
+  /// Merges the members present in `patch` (validated first: 400/422, nothing stored on error)
+  /// and returns public_json() of the stored result.
+  json update(const json& patch);
+
+  /// The stored key of a provider ("openrouter" for the OpenRouter key), if any.
+  std::optional<std::string> api_key(const std::string& provider_id) const;
+  /// The folder new projects and series go into (the default vault when none is set).
+  std::filesystem::path vault_root() const;
+
+  /// Called after every successful update (model lists depend on keys and providers).
+  void on_change(std::function<void()> listener);
+
+ private:
+  void save(const AppSettings& settings) const;
+
+  std::filesystem::path file_;
+  std::unique_ptr<SecretStore> secrets_;
+  mutable std::mutex mutex_;
+  std::vector<std::function<void()>> listeners_;
+};
+
+/// The display form of a stored key: never more than its last four characters.
+std::string mask_key(const std::string& key);
+
+}  // namespace tessaly::settings

@@ -1,0 +1,135 @@
+/**
+ * The one request client. It knows the backend's address, sends the session token, and turns
+ * every failure into the text an author sees:
+ *   a failed reply's `detail`, else the operation's fallback text, else (no reply at all) its
+ *   unreachable text.
+ */
+import { sessionToken } from './session';
+
+/** The backend's address: fixed inside the host, the serving origin in browser mode. */
+export function backendBase(): string {
+  const { protocol, origin, port } = window.location;
+  if (protocol === 'tessaly:' || protocol === 'file:' || port === '5173') return 'http://localhost:8000';
+  return origin;
+}
+
+/** A fallback text, or a template of the HTTP status ("Load failed ({S})"). */
+export type FallbackText = string | ((status: number) => string);
+
+export interface FailureTexts {
+  /** Shown for a failed reply without `detail` (or whose body is not JSON). */
+  fallback: FallbackText;
+  /** Shown when no reply came at all. Omit it to show the network error's own message. */
+  unreachable?: string;
+}
+
+/** A failed operation; `message` is the text to show. `status` is absent when nothing answered. */
+export class ApiFailure extends Error {
+  constructor(
+    message: string,
+    readonly status?: number,
+  ) {
+    super(message);
+    this.name = 'ApiFailure';
+  }
+}
+
+export type Query = Record<string, string | number | boolean | null | undefined>;
+
+export interface RequestOptions {
+  query?: Query;
+  body?: unknown;
+  signal?: AbortSignal;
+  /** Client time limit in milliseconds. */
+  timeoutMs?: number;
+}
+
+function urlFor(path: string, query?: Query): string {
+  const url = new URL(path, backendBase());
+  for (const [key, value] of Object.entries(query ?? {})) {
+    if (value !== undefined && value !== null) url.searchParams.set(key, String(value));
+  }
+  return url.toString();
+}
+
+function fallbackFor(texts: FailureTexts, status: number): string {
+  return typeof texts.fallback === 'function' ? texts.fallback(status) : texts.fallback;
+}
+
+async function readJson(response: Response): Promise<unknown> {
+  const text = await response.text();
+  if (!text) return null;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return undefined;
+  }
+}
+
+function withTimeout(signal: AbortSignal | undefined, timeoutMs: number | undefined) {
+  if (!timeoutMs) return signal;
+  const timeout = AbortSignal.timeout(timeoutMs);
+  return signal ? AbortSignal.any([signal, timeout]) : timeout;
+}
+
+/**
+ * Sends one request and returns the parsed JSON reply. Throws ApiFailure with the text to show.
+ * An abort through `signal` rethrows the AbortError untouched so callers can ignore it.
+ */
+export async function request<T>(
+  method: 'GET' | 'POST' | 'PUT' | 'DELETE',
+  path: string,
+  texts: FailureTexts,
+  options: RequestOptions = {},
+): Promise<T> {
+  const headers: Record<string, string> = {};
+  const token = await sessionToken();
+  if (token) headers.Authorization = `Bearer ${token}`;
+  if (options.body !== undefined) headers['Content-Type'] = 'application/json';
+
+  let response: Response;
+  try {
+    response = await fetch(urlFor(path, options.query), {
+      method,
+      headers,
+      body: options.body === undefined ? undefined : JSON.stringify(options.body),
+      signal: withTimeout(options.signal, options.timeoutMs),
+    });
+  } catch (error) {
+    if (options.signal?.aborted) throw error;
+    const own = error instanceof Error && error.message ? error.message : '';
+    throw new ApiFailure(texts.unreachable ?? (own || fallbackFor(texts, 0)));
+  }
+
+  const payload = await readJson(response).catch(() => undefined);
+  if (!response.ok) {
+    const detail =
+      payload && typeof payload === 'object' && 'detail' in payload ? (payload as { detail: unknown }).detail : undefined;
+    const message = typeof detail === 'string' && detail ? detail : fallbackFor(texts, response.status);
+    throw new ApiFailure(message, response.status);
+  }
+  return payload as T;
+}
+
+export const api = {
+  get: <T>(path: string, texts: FailureTexts, query?: Query, options: Omit<RequestOptions, 'query'> = {}) =>
+    request<T>('GET', path, texts, { ...options, query }),
+  del: <T = unknown>(path: string, texts: FailureTexts, query?: Query, options: Omit<RequestOptions, 'query'> = {}) =>
+    request<T>('DELETE', path, texts, { ...options, query }),
+  post: <T = unknown>(path: string, body: unknown, texts: FailureTexts, options: Omit<RequestOptions, 'body'> = {}) =>
+    request<T>('POST', path, texts, { ...options, body }),
+  put: <T = unknown>(path: string, body: unknown, texts: FailureTexts, options: Omit<RequestOptions, 'body'> = {}) =>
+    request<T>('PUT', path, texts, { ...options, body }),
+};
+
+/** The text to show for any error thrown by the client (or anything else). */
+export function failureText(error: unknown, otherwise = 'An unexpected error occurred.'): string {
+  if (error instanceof ApiFailure) return error.message;
+  if (error instanceof Error && error.message) return error.message;
+  return otherwise;
+}
+
+/** True for a request that the caller aborted on purpose. */
+export function isAbort(error: unknown): boolean {
+  return error instanceof DOMException && error.name === 'AbortError';
+}

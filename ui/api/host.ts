@@ -1,0 +1,66 @@
+/**
+ * The desktop host's bridge ("tessaly" script message handler), with browser fallbacks so the
+ * same interface runs in a plain browser tab. Nothing else touches window.webkit.
+ */
+
+interface BridgeWindow {
+  webkit?: { messageHandlers?: { tessaly?: { postMessage(message: unknown): Promise<unknown> } } };
+}
+
+function bridge() {
+  return (window as unknown as BridgeWindow).webkit?.messageHandlers?.tessaly;
+}
+
+/** True inside the desktop host's web view. */
+export function hasHostBridge(): boolean {
+  return bridge() !== undefined;
+}
+
+async function call<T>(name: string, args: Record<string, unknown> = {}): Promise<T> {
+  const handler = bridge();
+  if (!handler) throw new Error('No host bridge');
+  return (await handler.postMessage({ call: name, args })) as T;
+}
+
+export interface DialogFilter {
+  name: string;
+  extensions: string[];
+}
+
+export interface OpenDialogOptions {
+  directory: boolean;
+  multiple: boolean;
+  title: string;
+  filters?: DialogFilter[];
+}
+
+/**
+ * The host's native open dialog. Returns the chosen path (or paths when `multiple`), or null when
+ * cancelled. In a browser the author types a path into a prompt instead.
+ */
+export async function openDialog(options: OpenDialogOptions): Promise<string | string[] | null> {
+  if (hasHostBridge()) return call<string | string[] | null>('openDialog', { ...options });
+  const typed = window.prompt(`${options.title}\n\nType the full path of the folder or file:`);
+  return typed && typed.trim() ? typed.trim() : null;
+}
+
+/** Opens an http, https or mailto address in the system browser. */
+export async function openUrl(url: string): Promise<void> {
+  if (hasHostBridge()) {
+    await call('openUrl', { url });
+    return;
+  }
+  window.open(url, '_blank', 'noopener,noreferrer');
+}
+
+/** The application's version text. */
+export async function appVersion(): Promise<string> {
+  if (hasHostBridge()) return call<string>('appVersion');
+  return __APP_VERSION__;
+}
+
+/** The backend's session token as the host hands it over; null outside the host. */
+export async function hostSessionToken(): Promise<string | null> {
+  if (!hasHostBridge()) return null;
+  return call<string>('sessionToken');
+}
