@@ -1,4 +1,181 @@
-/** The root screen. */
-export function Workspace() {
-  return <main className="p-8">Tessaly</main>;
+/**
+ * `Workspace`: the root screen. The project home while no project is open; otherwise the
+ * navigator, the main area of the current view, and the dialogs over them.
+ */
+import { useCallback, useEffect, useState } from 'react';
+import { useWorkspaceSummaries } from '../ai/useWorkspaceSummaries';
+import { editorFonts } from '../editor/editorFonts';
+import { ProjectHome } from '../projects/ProjectHome';
+import { openProjectFolder, type RecentProjectEntry } from '../projects/projectsApi';
+import type { OutlineTemplate } from './documentsApi';
+import { ManuscriptNavigator } from './navigator/ManuscriptNavigator';
+import { OutlineTemplateDialog } from './OutlineTemplateDialog';
+import { loadTextSize } from './preferences/textSizeStore';
+import { loadTheme } from './preferences/themeStore';
+import { Toast } from './Toast';
+import { useWorkspaceDocuments } from './useWorkspaceDocuments';
+import { useWorkspaceKeys } from './useWorkspaceKeys';
+import type { WorkspaceComponents, WorkspaceDialogName } from './workspaceComponents';
+import { WorkspaceMain } from './WorkspaceMain';
+import { WorkspaceToolbar } from './WorkspaceToolbar';
+
+export function Workspace({ components = {} }: { components?: WorkspaceComponents }) {
+  const { store, state, actions } = useWorkspaceDocuments();
+  const { project, view } = state;
+  const [open, setOpen] = useState<Partial<Record<WorkspaceDialogName, boolean>>>({});
+  const [font, setFont] = useState(editorFonts[0].value);
+  const [toast, setToast] = useState<string | null>(null);
+  const [templateChoice, setTemplateChoice] = useState<OutlineTemplate>('novel');
+  const [applying, setApplying] = useState(false);
+
+  const show = useCallback((name: WorkspaceDialogName) => setOpen((was) => ({ ...was, [name]: true })), []);
+  const hide = useCallback((name: WorkspaceDialogName) => setOpen((was) => ({ ...was, [name]: false })), []);
+  const clearToast = useCallback(() => setToast(null), []);
+
+  useEffect(() => {
+    void loadTheme();
+    void loadTextSize();
+  }, []);
+
+  useWorkspaceKeys({
+    save: () => void actions.saveOpenDocument(),
+    search: () => {
+      if (project && components.ProjectSearch) show('search');
+    },
+  });
+
+  const summaries = useWorkspaceSummaries({
+    host: store,
+    state,
+    font,
+    saveOpenDocument: actions.saveOpenDocument,
+    setError: actions.setError,
+  });
+
+  async function switchProject(entry: RecentProjectEntry) {
+    try {
+      await actions.openProject(await openProjectFolder(entry.root_path));
+    } catch {
+      actions.closeProject();
+    }
+  }
+
+  async function applyTemplate() {
+    setApplying(true);
+    const applied = await actions.applyOutlineTemplate(templateChoice);
+    setApplying(false);
+    if (applied) hide('outlineTemplate');
+  }
+
+  const { Banners, SettingsDialog, ProjectSettingsDialog, ExportDialog, AboutDialog, ReaderMode, ProjectSearch } = components;
+  const banners = Banners ? <Banners /> : null;
+
+  if (!project) {
+    return (
+      <div className="flex h-full flex-col">
+        {banners}
+        <div className="min-h-0 flex-1 overflow-y-auto">
+          <ProjectHome onProjectOpen={(record) => void actions.openProject(record)} />
+        </div>
+      </div>
+    );
+  }
+
+  const openFileRelpath =
+    view === 'editor' && state.openChapter
+      ? `manuscript/${state.openChapter.filename}`
+      : view === 'notes' && state.openNote
+        ? `notes/${state.openNote.filename}`
+        : view === 'outline_planner'
+          ? 'notes/outline.md'
+          : null;
+
+  const { ProfileEditor } = components;
+  const layout =
+    view === 'profiles' && ProfileEditor ? (
+      <ProfileEditor project={project} initialType={state.profileType} onBack={() => actions.setView('editor')} />
+    ) : (
+      <div className="flex min-h-0 flex-1">
+        <ManuscriptNavigator
+          state={state}
+          actions={actions}
+          onSwitchProject={(entry) => void switchProject(entry)}
+          onMainMenu={actions.closeProject}
+          hasPlanningScreen={Boolean(components.PlanningScreen)}
+          hasPipeline={Boolean(components.PipelineScreen)}
+          hasProfiles={Boolean(ProfileEditor)}
+          onOpenProjectSettings={ProjectSettingsDialog && (() => show('projectSettings'))}
+          onOpenSettings={SettingsDialog && (() => show('settings'))}
+          onOpenAbout={AboutDialog && (() => show('about'))}
+          aboutExtra={components.aboutExtra}
+          renderChapterChildren={summaries.renderChapterChildren}
+          isSummaryAncestor={summaries.isSummaryAncestor}
+        />
+        <WorkspaceMain
+          state={state}
+          actions={actions}
+          components={components}
+          views={summaries.views}
+          font={font}
+          onExport={ExportDialog && (() => show('export'))}
+          toolbar={
+            <WorkspaceToolbar
+              state={state}
+              font={font}
+              onFontChange={setFont}
+              onNewTemplate={() => show('outlineTemplate')}
+              onReaderMode={ReaderMode && (() => show('readerMode'))}
+              onGenerateSceneSummaries={summaries.onGenerateSceneSummaries}
+              autoSplitRunning={summaries.autoSplitRunning}
+            />
+          }
+        />
+      </div>
+    );
+
+  return (
+    <div className="flex h-full flex-col">
+      {banners}
+      {layout}
+      {open.outlineTemplate && (
+        <OutlineTemplateDialog
+          choice={templateChoice}
+          onChoiceChange={setTemplateChoice}
+          applying={applying}
+          onApply={() => void applyTemplate()}
+          onCancel={() => hide('outlineTemplate')}
+        />
+      )}
+      {SettingsDialog && open.settings && <SettingsDialog onClose={() => hide('settings')} />}
+      {AboutDialog && open.about && <AboutDialog onClose={() => hide('about')} />}
+      {ProjectSettingsDialog && open.projectSettings && (
+        <ProjectSettingsDialog
+          project={project}
+          onClose={() => hide('projectSettings')}
+          onProjectUpdated={(record, update) => {
+            actions.replaceProject(record);
+            // The open outline note must not keep the old text, or Ctrl+S would write it back.
+            if (update?.outlineReplaced) void actions.reloadAfterReplace(['notes/outline.md']);
+            hide('projectSettings');
+          }}
+        />
+      )}
+      {ExportDialog && open.export && <ExportDialog project={project} onClose={() => hide('export')} />}
+      {ReaderMode && open.readerMode && <ReaderMode projectPath={project.root_path} onClose={() => hide('readerMode')} />}
+      {ProjectSearch && open.search && (
+        <ProjectSearch
+          projectPath={project.root_path}
+          openFileRelpath={openFileRelpath}
+          isDirty={state.unsaved}
+          onSaveRequest={actions.saveOpenDocument}
+          onFileModifiedByReplace={(relpaths) =>
+            void actions.reloadAfterReplace(relpaths).then((reloaded) => reloaded && setToast('File updated by Global Replace'))
+          }
+          onClose={() => hide('search')}
+        />
+      )}
+      {summaries.overlay}
+      <Toast text={toast} onDone={clearToast} />
+    </div>
+  );
 }

@@ -1,0 +1,71 @@
+/**
+ * Everything the workspace shows of the summaries: the two summary views, the summary children of
+ * the navigator's chapter rows, and the toolbar's scene-summaries run with its overlay.
+ */
+import type { ReactNode } from 'react';
+import { ChapterSummaryView } from './ChapterSummaryView';
+import { SceneSummaryRunOverlay } from './SceneSummaryRunOverlay';
+import { SceneSummaryView } from './SceneSummaryView';
+import type { SummaryHost, SummaryHostState } from './summaryActions';
+import { isSummaryAncestor, type NavigatorScope } from './summaryScope';
+import { SummaryTreeChildren } from './SummaryTreeChildren';
+import { useSceneSummaryRun } from './useSceneSummaryRun';
+import { useSummaryNavigation } from './useSummaryNavigation';
+
+export interface WorkspaceSummaryInputs<S extends NavigatorScope> {
+  /** The workspace's store. */
+  host: SummaryHost<S>;
+  state: SummaryHostState<S> & { openChapter: { filename: string } | null; unsaved: boolean };
+  font: string;
+  saveOpenDocument(): Promise<unknown>;
+  setError(text: string | null): void;
+}
+
+export function useWorkspaceSummaries<S extends NavigatorScope>(inputs: WorkspaceSummaryInputs<S>) {
+  const { host, state, font, saveOpenDocument, setError } = inputs;
+  const nav = useSummaryNavigation(host);
+  const { project, scope, view, openChapter } = state;
+  const run = useSceneSummaryRun({
+    rootPath: project?.root_path ?? null,
+    chapterFile: openChapter?.filename ?? null,
+    hasUnsavedEdits: state.unsaved,
+    saveOpenDocument,
+    setError,
+    openChapterSummary: nav.openChapterSummary,
+    showSceneList: nav.showSceneList,
+  });
+
+  const back = () => host.update(() => ({ view: 'editor' }));
+  const views: { chapter_summary?: ReactNode; scene_summary?: ReactNode } = {};
+  if (project && scope.summaryChapter) {
+    views.chapter_summary = (
+      <ChapterSummaryView project={project} chapterFile={scope.summaryChapter} font={font} onBack={back} />
+    );
+  }
+  const scene = scope.summaryScene;
+  if (project && scene) {
+    views.scene_summary = (
+      <SceneSummaryView
+        project={project}
+        chapterFile={scene.chapter}
+        sceneIndex={scene.index}
+        font={font}
+        onBack={back}
+        onSidebarRefresh={() => void nav.loadSceneSummaryList(scene.chapter)}
+      />
+    );
+  }
+
+  return {
+    actions: nav,
+    views,
+    renderChapterChildren: (chapter: { filename: string; title: string }) => (
+      <SummaryTreeChildren chapter={chapter} view={view} scope={scope} actions={nav} />
+    ),
+    isSummaryAncestor: (chapter: { filename: string }) => isSummaryAncestor(scope, view, chapter.filename),
+    /** The toolbar's run: offered only in the chapter view with a chapter open. */
+    onGenerateSceneSummaries: view === 'editor' && openChapter ? run.runSceneSummaries : undefined,
+    autoSplitRunning: run.progress !== null,
+    overlay: <SceneSummaryRunOverlay run={run} />,
+  };
+}

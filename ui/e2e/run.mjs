@@ -1,0 +1,77 @@
+// Runs the browser journeys against a built backend and interface; builds nothing itself.
+//   node e2e/run.mjs <path-to-tessaly-backend> [journey files…] [--grep text]
+// Without files, every e2e/journeys/*.mjs runs. Closes with "N passed, M failed".
+import { existsSync, readdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { distDir, launchBrowser, loadJourneyFile, newContext, openApp, registeredJourneys, startBackend } from './harness.mjs';
+
+function parseArgs(argv) {
+  const files = [];
+  let grep = null;
+  let backendPath = null;
+  for (let i = 0; i < argv.length; i++) {
+    if (argv[i] === '--grep') grep = argv[++i] ?? '';
+    else if (!backendPath) backendPath = resolve(argv[i]);
+    else files.push(resolve(argv[i]));
+  }
+  return { backendPath, files, grep };
+}
+
+const { backendPath, files, grep } = parseArgs(process.argv.slice(2));
+if (!backendPath || !existsSync(backendPath)) {
+  console.error(`usage: node e2e/run.mjs <path-to-tessaly-backend> [journey files…] [--grep text]\nno backend at ${backendPath}`);
+  process.exit(2);
+}
+if (!existsSync(join(distDir, 'index.html'))) {
+  console.error(`no built interface in ${distDir} (run \`npm run build\` in ui/ first)`);
+  process.exit(2);
+}
+
+const journeyDir = fileURLToPath(new URL('./journeys/', import.meta.url));
+const toLoad = files.length
+  ? files
+  : readdirSync(journeyDir)
+      .filter((name) => name.endsWith('.mjs'))
+      .sort()
+      .map((name) => join(journeyDir, name));
+for (const file of toLoad) await loadJourneyFile(file);
+
+const chosen = registeredJourneys().filter((j) => !grep || j.name.toLowerCase().includes(grep.toLowerCase()));
+let passed = 0;
+let failed = 0;
+const browser = chosen.length ? await launchBrowser() : null;
+
+for (const item of chosen) {
+  const started = Date.now();
+  let backend = null;
+  let context = null;
+  let page = null;
+  try {
+    if (item.options.startBackend !== false) backend = await startBackend({ backendPath, env: item.options.env });
+    context = await newContext(browser);
+    if (backend) page = await openApp(context, backend);
+    await item.run({ page, backend, backendPath, context, openApp: (b = backend) => openApp(context, b) });
+    passed++;
+    console.log(`  ✓ ${item.name} (${Date.now() - started} ms)`);
+  } catch (error) {
+    failed++;
+    console.log(`  ✗ ${item.name} (${Date.now() - started} ms)\n      ${String(error?.stack ?? error).split('\n').slice(0, 6).join('\n      ')}`);
+    const pages = context?.pages() ?? [];
+    if (pages.length) {
+      const shot = join(tmpdir(), `tessaly-e2e-failed-${item.name.replace(/\W+/g, '-')}.png`);
+      await pages[0].screenshot({ path: shot }).catch(() => undefined);
+      console.log(`      screenshot: ${shot}`);
+    }
+    if (page?.problems?.length) console.log(`      page errors: ${page.problems.join(' | ')}`);
+    if (backend) console.log(`      backend log:\n${backend.log().split('\n').slice(-8).join('\n')}`);
+  } finally {
+    await context?.close().catch(() => undefined);
+    await backend?.dispose();
+  }
+}
+await browser?.close();
+
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed > 0 || chosen.length === 0 ? 1 : 0);

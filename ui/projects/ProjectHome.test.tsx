@@ -1,0 +1,109 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { ProjectHome } from './ProjectHome';
+
+type Handler = (body: unknown) => { status?: number; body: unknown } | undefined;
+
+/** A fake backend: routes by "METHOD path"; records every call in order. */
+function fakeBackend(routes: Record<string, Handler>) {
+  const calls: { route: string; body: unknown }[] = [];
+  vi.stubGlobal(
+    'fetch',
+    vi.fn(async (url: string, init: RequestInit) => {
+      const route = `${init.method} ${new URL(url).pathname}`;
+      const body = init.body ? JSON.parse(String(init.body)) : undefined;
+      calls.push({ route, body });
+      const answer = routes[route]?.(body) ?? { status: 404, body: { detail: `no route ${route}` } };
+      return new Response(JSON.stringify(answer.body), { status: answer.status ?? 200 });
+    }),
+  );
+  return calls;
+}
+
+const emptyHome = {
+  'GET /api/projects/recent': () => ({ body: [] }),
+  'GET /api/settings': () => ({ body: { vault_root: '/home/a/Documents/Tessaly' } }),
+};
+
+async function startNovel(title: string) {
+  fireEvent.click(await screen.findByTitle('Long-form fiction with subplots and worldbuilding.'));
+  fireEvent.change(screen.getByPlaceholderText('e.g. The Ember Chronicles'), { target: { value: title } });
+}
+
+beforeEach(() => window.sessionStorage.clear());
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+describe('ProjectHome', () => {
+  it('creates the series first, then the book inside it, and hands over the record', async () => {
+    const record = { root_path: '/s/book', title: 'Ashfall' };
+    const calls = fakeBackend({
+      ...emptyHome,
+      'POST /api/series/create': () => ({ body: { root_path: '/s' } }),
+      'POST /api/projects/create-in-series': () => ({ body: record }),
+    });
+    const onOpen = vi.fn();
+    render(<ProjectHome onProjectOpen={onOpen} />);
+    await startNovel('  Ashfall ');
+    expect(await screen.findByText('/home/a/Documents/Tessaly')).toBeTruthy();
+    fireEvent.click(screen.getByLabelText(/Make this a series/));
+    // Enter in the title does not create while the series box is ticked.
+    fireEvent.keyDown(screen.getByPlaceholderText('e.g. The Ember Chronicles'), { key: 'Enter' });
+    fireEvent.change(screen.getByPlaceholderText('e.g. The Ember Throne Saga'), { target: { value: ' Saga ' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Create' }));
+    await waitFor(() => expect(onOpen).toHaveBeenCalledWith(record));
+    const writes = calls.filter((call) => call.route.startsWith('POST'));
+    expect(writes).toEqual([
+      { route: 'POST /api/series/create', body: { folder_path: '', name: 'Saga', genre: '', tone: '', content_mode: 'general' } },
+      {
+        route: 'POST /api/projects/create-in-series',
+        body: { series_path: '/s', title: 'Ashfall', description: '', story_type: 'novel' },
+      },
+    ]);
+  });
+
+  it('shows the failure of the second step with the backend hint', async () => {
+    fakeBackend({
+      ...emptyHome,
+      'POST /api/series/create': () => ({ body: { root_path: '/s' } }),
+      'POST /api/projects/create-in-series': () => ({ status: 500, body: {} }),
+    });
+    render(<ProjectHome onProjectOpen={vi.fn()} />);
+    await startNovel('Ashfall');
+    fireEvent.click(screen.getByLabelText(/Make this a series/));
+    fireEvent.change(screen.getByPlaceholderText('e.g. The Ember Throne Saga'), { target: { value: 'Saga' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Create' }));
+    expect(await screen.findByText('Error: Failed to create book in series.')).toBeTruthy();
+    expect(screen.getByText('Make sure the Tessaly backend is running on port 8000.')).toBeTruthy();
+  });
+
+  it('says so when the chosen folder is neither a project nor a series', async () => {
+    fakeBackend({ ...emptyHome, 'GET /api/projects/inspect-folder': () => ({ body: { kind: 'other', path: '/x' } }) });
+    vi.spyOn(window, 'prompt').mockReturnValue('/x');
+    render(<ProjectHome onProjectOpen={vi.fn()} />);
+    fireEvent.click(await screen.findByRole('button', { name: 'Open Project' }));
+    expect(await screen.findByText("Error: This folder doesn't look like a Tessaly project or series.")).toBeTruthy();
+  });
+
+  it('lists recent entries with their date; a missing folder is disabled', async () => {
+    const when = new Date(2025, 6, 14, 13, 5).toISOString();
+    fakeBackend({
+      ...emptyHome,
+      'GET /api/projects/recent': () => ({
+        body: [
+          { project_id: '1', title: 'Here', root_path: '/h', story_type: 'tv_pilot', series_name: 'Saga', last_opened: when, exists: true },
+          { project_id: '2', title: 'Gone', root_path: '/g', story_type: 'odd', series_name: '', last_opened: 'never', exists: false },
+        ],
+      }),
+    });
+    render(<ProjectHome onProjectOpen={vi.fn()} />);
+    const here = await screen.findByTitle('Open Here');
+    expect(here.textContent).toContain('TV Pilot . Series: Saga . 07/14/2025 01:05 pm');
+    const gone = screen.getByTitle<HTMLButtonElement>('Folder not found on disk');
+    expect(gone.disabled).toBe(true);
+    expect(gone.textContent).toBe('Gone(not found)Project');
+  });
+});

@@ -1,0 +1,79 @@
+import type { ReactNode } from 'react';
+import { DocumentPane } from './DocumentPane';
+import { ErrorStrip } from './ErrorStrip';
+import type { WorkspaceActions } from './workspaceActions';
+import type { WorkspaceComponents } from './workspaceComponents';
+import type { WorkspaceState } from './workspaceState';
+import { WorkspaceHeader } from './WorkspaceHeader';
+
+interface WorkspaceMainProps {
+  state: WorkspaceState;
+  actions: WorkspaceActions;
+  components: WorkspaceComponents;
+  font: string;
+  toolbar?: ReactNode;
+  /** The views of other features, by view name (the summary views). */
+  views?: Partial<Record<WorkspaceState['view'], ReactNode>>;
+  onExport?: () => void;
+}
+
+/** The main area: the header and text of the two text views, or the screen of another view. */
+export function WorkspaceMain({ state, actions, components, font, toolbar, views, onExport }: WorkspaceMainProps) {
+  const { project, view } = state;
+  if (!project) return null;
+  const back = () => actions.setView('editor');
+  const strip = <ErrorStrip error={state.error} onDismiss={() => actions.setError(null)} />;
+
+  const other = views?.[view];
+  if (other) {
+    return (
+      <main className="flex min-w-0 flex-1 flex-col">
+        {strip}
+        {other}
+      </main>
+    );
+  }
+  if (view === 'outline_planner' && components.PlanningScreen) {
+    const { PlanningScreen } = components;
+    return (
+      <main className="flex min-w-0 flex-1 flex-col">
+        {strip}
+        <PlanningScreen
+          project={project}
+          onBack={back}
+          onDirtyChange={actions.setUnsaved}
+          onSwitchToRaw={() => void actions.loadNote('outline.md', 'Outline')}
+        />
+      </main>
+    );
+  }
+  if (view === 'pipeline' && components.PipelineScreen) {
+    const { PipelineScreen } = components;
+    return (
+      <main className="flex min-w-0 flex-1 flex-col">
+        {strip}
+        <PipelineScreen project={project} onBack={back} />
+      </main>
+    );
+  }
+
+  // The text views; any view without its screen falls back to them.
+  const notes = view === 'notes';
+  const title = notes ? (state.openNote?.title ?? 'No note open') : (state.openChapter?.title ?? 'No chapter open');
+  const hasDocument = notes ? state.openNote !== null : state.openChapter !== null;
+  return (
+    <main className="flex min-w-0 flex-1 flex-col">
+      <WorkspaceHeader
+        title={title}
+        wordCount={hasDocument ? state.wordCount : null}
+        unsaved={state.unsaved}
+        canSave={state.unsaved && hasDocument}
+        onNewChapter={() => void actions.createChapter()}
+        onSave={() => void actions.saveOpenDocument()}
+        onExport={onExport}
+      />
+      {strip}
+      <DocumentPane state={notes ? state : { ...state, view: 'editor' }} actions={actions} font={font} toolbar={toolbar} />
+    </main>
+  );
+}

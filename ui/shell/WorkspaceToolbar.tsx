@@ -1,0 +1,28 @@
+import { EditorToolbar } from '../editor/EditorToolbar';
+import type { WorkspaceState } from './workspaceState';
+
+interface WorkspaceToolbarProps {
+  state: WorkspaceState;
+  font: string;
+  onFontChange(font: string): void;
+  onNewTemplate(): void;
+  onReaderMode?: () => void;
+  onGenerateSceneSummaries?: () => void;
+  autoSplitRunning?: boolean;
+}
+
+/** The formatting toolbar of the text views, with the actions each view offers. */
+export function WorkspaceToolbar({ state, font, onFontChange, onNewTemplate, onReaderMode, ...run }: WorkspaceToolbarProps) {
+  const notes = state.view === 'notes';
+  return (
+    <EditorToolbar
+      editorView={state.editor}
+      currentFont={font}
+      onFontChange={onFontChange}
+      onNewTemplate={notes && state.openNote?.filename === 'outline.md' ? onNewTemplate : undefined}
+      onGenerateSceneSummaries={!notes && state.openChapter ? run.onGenerateSceneSummaries : undefined}
+      autoSplitRunning={run.autoSplitRunning ?? false}
+      onReaderMode={state.chapters.length > 0 ? onReaderMode : undefined}
+    />
+  );
+}

@@ -1,0 +1,61 @@
+/** The document and outline operations the workspace calls, each with its failure texts. */
+import { api } from '../api/client';
+import type { ChapterEntry } from './workspaceTypes';
+
+const texts = {
+  list: { fallback: 'Failed to load chapter list.', unreachable: 'Could not load project chapters.' },
+  chapter: { fallback: 'Failed to load chapter.', unreachable: 'Could not load chapter.' },
+  note: { fallback: 'Failed to load note.', unreachable: 'Could not load note.' },
+  save: { fallback: 'Save failed.', unreachable: 'Could not save.' },
+  create: { fallback: 'Failed to create chapter.', unreachable: 'Could not create chapter.' },
+  rename: { fallback: 'Rename failed.', unreachable: 'Could not rename chapter.' },
+  remove: { fallback: 'Delete failed.', unreachable: 'Could not delete chapter.' },
+  template: { fallback: 'Failed to apply template.', unreachable: 'Could not apply template.' },
+};
+
+export type DocumentKind = 'chapter' | 'note';
+
+export async function listChapters(folderPath: string): Promise<ChapterEntry[]> {
+  const reply = await api.get<unknown>('/api/documents/chapters', texts.list, { folder_path: folderPath });
+  return Array.isArray(reply) ? (reply as ChapterEntry[]) : [];
+}
+
+export async function readDocument(kind: DocumentKind, folderPath: string, filename: string): Promise<string> {
+  const reply = await api.get<{ content?: unknown }>(`/api/documents/${kind}`, kind === 'chapter' ? texts.chapter : texts.note, {
+    folder_path: folderPath,
+    filename,
+  });
+  return typeof reply?.content === 'string' ? reply.content : '';
+}
+
+export async function writeDocument(kind: DocumentKind, folderPath: string, filename: string, content: string) {
+  await api.post(`/api/documents/${kind}`, { folder_path: folderPath, filename, content }, texts.save);
+}
+
+export function createChapterFile(folderPath: string, title: string): Promise<ChapterEntry> {
+  return api.post<ChapterEntry>('/api/documents/create-chapter', { folder_path: folderPath, title }, texts.create);
+}
+
+export async function renameChapterFile(folderPath: string, filename: string, newTitle: string): Promise<string> {
+  const reply = await api.post<{ title?: unknown }>(
+    '/api/documents/rename-chapter',
+    { folder_path: folderPath, filename, new_title: newTitle },
+    texts.rename,
+  );
+  return typeof reply?.title === 'string' ? reply.title : newTitle;
+}
+
+export async function deleteChapterFile(folderPath: string, filename: string) {
+  await api.del('/api/documents/chapter', texts.remove, { folder_path: folderPath, filename });
+}
+
+export type OutlineTemplate = 'novel' | 'short_story';
+
+export async function applyOutlineTemplateFile(rootPath: string, templateType: OutlineTemplate): Promise<string> {
+  const reply = await api.post<{ content?: unknown }>(
+    '/api/projects/apply-outline-template',
+    { root_path: rootPath, template_type: templateType },
+    texts.template,
+  );
+  return typeof reply?.content === 'string' ? reply.content : '';
+}

@@ -1,0 +1,120 @@
+import { Trash2 } from 'lucide-react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import type { ChapterEntry } from '../workspaceTypes';
+
+interface ChapterTreeItemProps {
+  chapter: ChapterEntry;
+  /** The `editor` view shows this chapter. */
+  active: boolean;
+  /** A summary view shows this chapter or one of its scenes. */
+  summaryAncestor?: boolean;
+  expanded: boolean;
+  onToggle(): void;
+  onOpen(): void;
+  onRename(newTitle: string): void;
+  onDelete(): void;
+  /** The rows under the chapter while it is expanded (its summaries). */
+  children?: ReactNode;
+}
+
+/** One chapter row of the navigator: expand, open, double-click to rename, delete. */
+export function ChapterTreeItem(props: ChapterTreeItemProps) {
+  const { chapter, active, summaryAncestor = false, expanded } = props;
+  const [renaming, setRenaming] = useState(false);
+  const [draft, setDraft] = useState(chapter.title);
+  const input = useRef<HTMLInputElement>(null);
+  // Escape and Enter both leave the input; the blur that follows must not commit after Escape.
+  const cancelled = useRef(false);
+
+  useEffect(() => {
+    if (!renaming) setDraft(chapter.title);
+  }, [chapter.title, renaming]);
+
+  useEffect(() => {
+    if (renaming) input.current?.select();
+  }, [renaming]);
+
+  function commit() {
+    setRenaming(false);
+    if (cancelled.current) {
+      cancelled.current = false;
+      setDraft(chapter.title);
+      return;
+    }
+    const title = draft.trim();
+    if (title && title !== chapter.title) props.onRename(title);
+    else setDraft(chapter.title);
+  }
+
+  const rowTone = active
+    ? 'bg-indigo-500/15 text-ink'
+    : summaryAncestor
+      ? 'bg-indigo-500/5 text-ink'
+      : 'text-muted hover:bg-surface hover:text-ink';
+
+  return (
+    <div>
+      <div className={`group flex items-center rounded-md pr-1 text-sm transition ${rowTone}`}>
+        <button
+          type="button"
+          title={expanded ? 'Collapse' : 'Expand'}
+          aria-label={expanded ? 'Collapse chapter' : 'Expand chapter'}
+          aria-expanded={expanded}
+          onClick={props.onToggle}
+          className="w-6 shrink-0 py-1.5 text-center font-mono text-[0.7rem] text-dim hover:text-ink"
+        >
+          {expanded ? 'v' : '>'}
+        </button>
+        {renaming ? (
+          <input
+            ref={input}
+            autoFocus
+            value={draft}
+            title="Rename chapter -- Enter to save, Escape to cancel"
+            aria-label="Chapter title"
+            onChange={(event) => setDraft(event.target.value)}
+            onBlur={commit}
+            onKeyDown={(event) => {
+              if (event.key === 'Enter') {
+                event.preventDefault();
+                input.current?.blur();
+              } else if (event.key === 'Escape') {
+                event.preventDefault();
+                cancelled.current = true;
+                input.current?.blur();
+              }
+            }}
+            className="field my-0.5 min-w-0 flex-1 px-1.5 py-0.5 text-sm"
+          />
+        ) : (
+          <button
+            type="button"
+            title={`Open ${chapter.filename} -- double-click to rename`}
+            aria-current={active ? 'page' : undefined}
+            onClick={props.onOpen}
+            onDoubleClick={() => {
+              cancelled.current = false;
+              setDraft(chapter.title);
+              setRenaming(true);
+            }}
+            className="min-w-0 flex-1 truncate py-1.5 text-left"
+          >
+            {chapter.title}
+          </button>
+        )}
+        {!renaming && (
+          <button
+            type="button"
+            title={`Delete ${chapter.title}`}
+            aria-label={`Delete ${chapter.title}`}
+            onClick={props.onDelete}
+            className="shrink-0 rounded p-1 text-dim opacity-0 transition group-hover:opacity-100 hover:text-rose-400 focus:opacity-100"
+          >
+            <Trash2 size={13} />
+          </button>
+        )}
+      </div>
+      {expanded && <div className="ml-3 border-l border-line pl-2">{props.children}</div>}
+    </div>
+  );
+}

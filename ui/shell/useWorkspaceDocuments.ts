@@ -1,0 +1,12 @@
+/** The workspace's store and operations, created once per workspace. */
+import { useState } from 'react';
+import { useStore } from '../api/store';
+import { createWorkspaceActions } from './workspaceActions';
+import { createWorkspaceStore } from './workspaceState';
+
+export function useWorkspaceDocuments() {
+  const [store] = useState(() => createWorkspaceStore());
+  const [actions] = useState(() => createWorkspaceActions(store));
+  const state = useStore(store);
+  return { store, state, actions };
+}

@@ -1,0 +1,55 @@
+/**
+ * The screens, dialogs and panels other features hand to the workspace. Each one is optional: the
+ * button, entry or key that opens it stays hidden (or does nothing) until it is provided. main.tsx
+ * fills this record.
+ */
+import type { ComponentType, ReactNode } from 'react';
+import type { ProjectRecord } from './workspaceTypes';
+
+export interface ProjectSearchProps {
+  projectPath: string;
+  /** "manuscript/…" or "notes/…" of the shown document, or null. */
+  openFileRelpath: string | null;
+  isDirty: boolean;
+  onSaveRequest(): Promise<boolean>;
+  onFileModifiedByReplace(relpaths: string[]): void;
+  onClose(): void;
+}
+
+export interface WorkspaceComponents {
+  /** Opened by "⚙ Settings" in the navigator. */
+  SettingsDialog?: ComponentType<{ onClose(): void }>;
+  /** Opened by the gear beside the project title. */
+  ProjectSettingsDialog?: ComponentType<{
+    project: ProjectRecord;
+    onClose(): void;
+    /** `update.outlineReplaced`: a template apply rewrote notes/outline.md, so reload it if open. */
+    onProjectUpdated(record: ProjectRecord, update?: { outlineReplaced?: unknown }): void;
+  }>;
+  /** Opened by "Export" in the header. */
+  ExportDialog?: ComponentType<{ project: ProjectRecord; onClose(): void }>;
+  /** Opened by "ℹ About" in the navigator. */
+  AboutDialog?: ComponentType<{ onClose(): void }>;
+  /** Opened by the toolbar's reader-mode button (with at least one chapter). */
+  ReaderMode?: ComponentType<{ projectPath: string; onClose(): void }>;
+  /** Opened by Ctrl+Shift+F with a project open. */
+  ProjectSearch?: ComponentType<ProjectSearchProps>;
+  /** The `outline_planner` view. */
+  PlanningScreen?: ComponentType<{
+    project: ProjectRecord;
+    onBack(): void;
+    onDirtyChange(dirty: boolean): void;
+    onSwitchToRaw(): void;
+  }>;
+  /** The `pipeline` view. */
+  PipelineScreen?: ComponentType<{ project: ProjectRecord; onBack(): void }>;
+  /** The `profiles` view, filling the window. */
+  ProfileEditor?: ComponentType<{ project: ProjectRecord; initialType: string; onBack(): void }>;
+  /** Shown above every layout, the home screen included (start-up notices, health banner). */
+  Banners?: ComponentType;
+  /** Extra content after "ℹ About" in the navigator. */
+  aboutExtra?: ReactNode;
+}
+
+/** The dialogs the workspace opens over its layout. */
+export type WorkspaceDialogName = 'settings' | 'projectSettings' | 'export' | 'about' | 'readerMode' | 'search' | 'outlineTemplate';
