@@ -1,10 +1,19 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
+import { ProjectSettingsDialog } from './projects/ProjectSettingsDialog';
+import { SettingsDialog } from './settings/SettingsDialog';
 import { Workspace } from './shell/Workspace';
+import type { WorkspaceComponents } from './shell/workspaceComponents';
+
+/**
+ * The screens and dialogs of the other features. A button or entry that opens one appears once
+ * it is listed here.
+ */
+const components: WorkspaceComponents = { SettingsDialog, ProjectSettingsDialog };
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <Workspace />
+    <Workspace components={components} />
   </StrictMode>,
 );

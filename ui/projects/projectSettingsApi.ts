@@ -1,0 +1,28 @@
+/** Backend operations of the project settings dialog. The project is named by `root_path`. */
+import { api } from '../api/client';
+import type { ProjectSettings, SaveReply } from './projectSettings';
+
+export function loadProjectSettings(rootPath: string): Promise<ProjectSettings> {
+  return api.get<ProjectSettings>(
+    '/api/projects/settings',
+    { fallback: 'Failed to load project settings.', unreachable: 'Could not load project settings.' },
+    { root_path: rootPath },
+  );
+}
+
+export function saveProjectSettings(body: Record<string, unknown>): Promise<SaveReply | null> {
+  return api.put<SaveReply | null>('/api/projects/settings', body, {
+    fallback: 'Save failed.',
+    unreachable: 'Could not save.',
+  });
+}
+
+/** Replaces notes/outline.md with the template's scaffold; answers the new outline text. */
+export async function applyOutlineTemplate(rootPath: string, templateType: string): Promise<string | null> {
+  const reply = await api.post<{ content?: unknown } | null>(
+    '/api/projects/apply-outline-template',
+    { root_path: rootPath, template_type: templateType },
+    { fallback: 'Failed to apply template.', unreachable: 'Could not apply template.' },
+  );
+  return reply && typeof reply.content === 'string' ? reply.content : null;
+}

@@ -1,0 +1,103 @@
+/** Small building blocks shared by the settings and project settings dialogs. */
+import type { ReactNode } from 'react';
+import { X } from 'lucide-react';
+
+// The shared component classes of styles.css (.field, .btn).
+export const inputClass = 'field';
+
+export const buttonClass = 'btn';
+
+export const primaryButtonClass = 'btn btn-primary';
+
+export const mutedText = 'text-xs text-[var(--color-text-muted)]';
+
+export function chipClass(active: boolean): string {
+  return `rounded-full border px-2.5 py-0.5 text-xs ${
+    active
+      ? 'border-[var(--color-accent)] bg-[var(--color-accent)] text-white'
+      : 'border-[var(--color-border)] text-[var(--color-text-muted)] hover:border-[var(--color-accent)]'
+  }`;
+}
+
+interface ModalFrameProps {
+  title: string;
+  closeTooltip: string;
+  onClose: () => void;
+  footer: ReactNode;
+  children: ReactNode;
+  width?: string;
+}
+
+/** A centred dialog over a darkened window; a click on the dark area or the close button closes it. */
+export function ModalFrame({ title, closeTooltip, onClose, footer, children, width = 'max-w-3xl' }: ModalFrameProps) {
+  return (
+    <div
+      className="fixed inset-0 z-50 flex items-center justify-center bg-black/60 p-4"
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget) onClose();
+      }}
+    >
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-label={title}
+        className={`flex max-h-[90vh] w-full ${width} flex-col rounded-lg border border-[var(--color-border)] bg-[var(--color-bg-panel)] text-[var(--color-text-primary)] shadow-2xl`}
+      >
+        <header className="flex items-center justify-between border-b border-[var(--color-border)] px-5 py-3">
+          <h2 className="text-lg font-semibold">{title}</h2>
+          <button
+            type="button"
+            title={closeTooltip}
+            aria-label={closeTooltip}
+            onClick={onClose}
+            className="rounded p-1 text-[var(--color-text-muted)] hover:text-[var(--color-text-primary)]"
+          >
+            <X size={18} />
+          </button>
+        </header>
+        <div className="min-h-0 flex-1 space-y-6 overflow-y-auto px-5 py-4">{children}</div>
+        <footer className="flex items-center justify-end gap-3 border-t border-[var(--color-border)] px-5 py-3">{footer}</footer>
+      </div>
+    </div>
+  );
+}
+
+export function Section({ title, children }: { title: string; children: ReactNode }) {
+  return (
+    <section className="space-y-3" aria-label={title}>
+      <h3 className="border-b border-[var(--color-border)] pb-1 text-sm font-semibold uppercase tracking-wide text-[var(--color-accent)]">
+        {title}
+      </h3>
+      {children}
+    </section>
+  );
+}
+
+export function FieldLabel({ children, htmlFor }: { children: ReactNode; htmlFor?: string }) {
+  return (
+    <label htmlFor={htmlFor} className="block text-sm font-medium">
+      {children}
+    </label>
+  );
+}
+
+interface RadioChoiceProps {
+  name: string;
+  value: string;
+  checked: boolean;
+  label: string;
+  description: string;
+  onChange: (value: string) => void;
+}
+
+export function RadioChoice({ name, value, checked, label, description, onChange }: RadioChoiceProps) {
+  return (
+    <label className="flex cursor-pointer items-start gap-2 rounded p-1.5 hover:bg-[var(--color-bg-surface)]">
+      <input type="radio" name={name} value={value} checked={checked} onChange={() => onChange(value)} className="mt-1" />
+      <span>
+        <span className="block text-sm">{label}</span>
+        <span className={mutedText}>{description}</span>
+      </span>
+    </label>
+  );
+}
