@@ -1,7 +1,8 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { ChapterSummaryView, DISCARD_QUESTION } from './ChapterSummaryView';
-import { deferred, status, stubBackend, unreachable, type Call } from './testBackend';
+import { ChapterSummaryView } from './ChapterSummaryView';
+import { DISCARD_QUESTION } from './useSummaryDocument';
+import { deferred, status, stubBackend, unreachable, type SentRequest } from '../api/testBackend';
 
 vi.mock('../editor/MarkdownEditor', async () => ({ MarkdownEditor: (await import('./summaryViewTestKit')).FakeMarkdownEditor }));
 
@@ -15,7 +16,7 @@ function show(chapterFile = FILE, onBack = vi.fn()) {
 
 const editor = () => screen.findByRole('textbox', { name: 'Summary text' }) as Promise<HTMLTextAreaElement>;
 const saveButton = () => screen.getByRole('button', { name: 'Save' }) as HTMLButtonElement;
-const posts = (calls: Call[], path: string) => calls.filter((c) => c.method === 'POST' && c.path === path);
+const posts = (calls: SentRequest[], path: string) => calls.filter((c) => c.method === 'POST' && c.path === path);
 const pressCtrlS = () => fireEvent.keyDown(window, { key: 's', ctrlKey: true });
 
 describe('ChapterSummaryView', () => {
@@ -128,7 +129,7 @@ describe('ChapterSummaryView', () => {
     const generated = deferred();
     let loadsOfFirst = 0;
     stubBackend({
-      'GET /api/documents/chapter-summary': (call: Call) => {
+      'GET /api/documents/chapter-summary': (call: SentRequest) => {
         if (call.query.chapter_filename !== FILE) return { content: 'Second chapter brief.', exists: true };
         return ++loadsOfFirst === 1 ? firstLoad.promise : { content: 'First chapter, loaded again.', exists: true };
       },

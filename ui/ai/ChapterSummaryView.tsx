@@ -22,7 +22,6 @@ export interface ChapterSummaryViewProps {
 }
 
 export const PURPOSE = 'AI context for drafting and continuity checks. Focus on causality and state changes, not prose.';
-export const DISCARD_QUESTION = 'You have unsaved edits. Regenerate and discard them?';
 
 const texts = {
   load: { fallback: statusText((s) => `Load failed (${s})`, 'Could not load summary.') },
@@ -34,7 +33,7 @@ export function ChapterSummaryView({ project, chapterFile, font, onBack }: Chapt
   const root = project.root_path;
   const identity = `${root}\n${chapterFile}`;
   const summary = useSummaryDocument(identity);
-  const { doc, latest, patch, showStatus, beginLoad, takeText, isShown } = summary;
+  const { doc, showStatus, beginLoad, takeText, isShown } = summary;
   const [chapterTitle, setChapterTitle] = useState(fileStem(chapterFile));
 
   useEffect(() => {
@@ -56,38 +55,17 @@ export function ChapterSummaryView({ project, chapterFile, font, onBack }: Chapt
     );
   }, [identity, root, chapterFile, beginLoad, takeText, isShown]);
 
-  async function save() {
-    const now = latest.current;
-    if (now.text === null || !now.unsaved || now.saving) return;
-    const text = summary.currentText();
-    patch({ saving: true, error: null });
-    try {
-      await writeChapterSummary(root, chapterFile, text, texts.save);
-    } catch (error) {
-      if (isShown(identity)) patch({ saving: false, error: failureText(error, 'Could not save.') });
-      return;
-    }
-    if (!isShown(identity)) return;
-    // Typing during the save keeps the flag: those edits are not stored yet.
-    patch({ saving: false, exists: true, text, unsaved: summary.currentText() !== text });
-    showStatus('Saved.', 2000);
-  }
+  const save = () => summary.saveText((text) => writeChapterSummary(root, chapterFile, text, texts.save));
 
   async function generate() {
-    const now = latest.current;
-    if (now.generating) return;
-    if (now.unsaved && !window.confirm(DISCARD_QUESTION)) return;
-    patch({ generating: true, error: null });
-    showStatus('Generating summary...');
+    if (!summary.beginGeneration()) return;
     try {
       const reply = await generateChapterSummary(root, chapterFile, texts.generate);
       if (!isShown(identity)) return;
       takeText(typeof reply?.content === 'string' ? reply.content : '', { exists: true, generating: false });
       showStatus('Summary generated.', 2500);
     } catch (error) {
-      if (!isShown(identity)) return;
-      patch({ generating: false, error: failureText(error, 'Generation failed.') });
-      showStatus(null);
+      summary.failGeneration(error);
     }
   }
 

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { SceneSummaryView } from './SceneSummaryView';
-import { status, stubBackend, type Call } from './testBackend';
+import { status, stubBackend, type SentRequest } from '../api/testBackend';
 
 vi.mock('../editor/MarkdownEditor', async () => ({ MarkdownEditor: (await import('./summaryViewTestKit')).FakeMarkdownEditor }));
 
@@ -28,7 +28,7 @@ function show(sceneIndex = 2) {
 const editor = () => screen.findByRole('textbox', { name: 'Summary text' }) as Promise<HTMLTextAreaElement>;
 const titleField = () => screen.getByPlaceholderText('Untitled scene') as HTMLInputElement;
 const button = (name: string) => screen.getByRole('button', { name }) as HTMLButtonElement;
-const stores = (calls: Call[]) => calls.filter((c) => c.method === 'POST' && c.path === '/api/documents/scene-summary');
+const stores = (calls: SentRequest[]) => calls.filter((c) => c.method === 'POST' && c.path === '/api/documents/scene-summary');
 
 const split = {
   hr_count: 2,
@@ -122,7 +122,7 @@ describe('SceneSummaryView', () => {
 
   it('unsaved edits do not survive into a scene whose load failed', async () => {
     const calls = backend({
-      'GET /api/documents/scene-summary': (call: Call) =>
+      'GET /api/documents/scene-summary': (call: SentRequest) =>
         call.query.index === '2' ? { title: 'Harbour', content: 'Stored brief.', exists: true } : status(500),
     });
     const { showScene } = show();

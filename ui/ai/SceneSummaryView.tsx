@@ -12,7 +12,6 @@ import {
   writeSceneSummary,
   type SummaryProject,
 } from './summariesApi';
-import { DISCARD_QUESTION } from './ChapterSummaryView';
 import { SummaryViewFrame, summaryButtonClass } from './SummaryViewFrame';
 import { fileStem, useSaveShortcut, useSummaryDocument } from './useSummaryDocument';
 
@@ -44,7 +43,7 @@ export function SceneSummaryView(props: SceneSummaryViewProps) {
   const root = project.root_path;
   const identity = `${root}\n${chapterFile}\n${sceneIndex}`;
   const summary = useSummaryDocument(identity);
-  const { doc, latest, patch, showStatus, beginLoad, takeText, isShown } = summary;
+  const { doc, patch, showStatus, beginLoad, takeText, isShown } = summary;
   const [chapterTitle, setChapterTitle] = useState(fileStem(chapterFile));
   const [title, setTitle] = useState('');
 
@@ -69,35 +68,15 @@ export function SceneSummaryView(props: SceneSummaryViewProps) {
     );
   }, [identity, root, chapterFile, sceneIndex, beginLoad, takeText, isShown]);
 
-  async function save() {
-    const now = latest.current;
-    if (now.text === null || !now.unsaved || now.saving) return;
-    const text = summary.currentText();
-    patch({ saving: true, error: null });
-    try {
-      await writeSceneSummary(root, chapterFile, sceneIndex, title.trim() || 'Scene', text, texts.save);
-    } catch (error) {
-      if (isShown(identity)) patch({ saving: false, error: failureText(error, 'Could not save.') });
-      return;
-    }
-    onSidebarRefresh();
-    if (!isShown(identity)) return;
-    patch({ saving: false, exists: true, text, unsaved: summary.currentText() !== text });
-    showStatus('Saved.', 2000);
-  }
+  const save = () =>
+    summary.saveText(
+      (text) => writeSceneSummary(root, chapterFile, sceneIndex, title.trim() || 'Scene', text, texts.save),
+      onSidebarRefresh,
+    );
 
   async function generate() {
-    const now = latest.current;
-    if (now.generating) return;
-    if (now.unsaved && !window.confirm(DISCARD_QUESTION)) return;
     const hint = title.trim();
-    patch({ generating: true, error: null });
-    showStatus('Generating summary...');
-    const fail = (error: unknown) => {
-      if (!isShown(identity)) return;
-      patch({ generating: false, error: failureText(error, 'Generation failed.') });
-      showStatus(null);
-    };
+    if (!summary.beginGeneration()) return;
 
     let draft;
     try {
@@ -107,7 +86,7 @@ export function SceneSummaryView(props: SceneSummaryViewProps) {
       if (!isShown(identity)) return;
       draft = await generateSceneSummary(root, chapterFile, scene.text, hint || scene.title || null, texts.generate);
     } catch (error) {
-      fail(error);
+      summary.failGeneration(error);
       return;
     }
     // A reply for a scene no longer shown is dropped, and so is storing it.
@@ -122,7 +101,7 @@ export function SceneSummaryView(props: SceneSummaryViewProps) {
     } catch (error) {
       // The generated text is on screen but not stored: keep it marked unsaved so Save stays offered.
       if (isShown(identity)) patch({ unsaved: true });
-      fail(error);
+      summary.failGeneration(error);
       return;
     }
     onSidebarRefresh();

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createWorkspaceActions } from '../shell/workspaceActions';
 import { createWorkspaceStore, freshProjectScope, initialWorkspaceState } from '../shell/workspaceState';
 import { createSummaryActions } from './summaryActions';
-import { stubBackend } from './testBackend';
+import { stubBackend } from '../api/testBackend';
 
 const project = { root_path: '/books/tide', title: 'Tide' };
 const chapters = [

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { NO_BREAKS_QUESTION, UNSAVED_QUESTION, runSceneSummaries, type OverwriteAnswer, type RunPorts } from './sceneSummaryRun';
-import { status, stubBackend, unreachable, type Call } from './testBackend';
+import { status, stubBackend, unreachable, type SentRequest } from '../api/testBackend';
 
 const ROOT = '/books/tide';
 const FILE = '01-arrival.md';
@@ -32,13 +32,13 @@ function backend(extra: Record<string, unknown> = {}) {
   return stubBackend({
     'POST /api/ai/split-chapter-scenes': threeScenes,
     'GET /api/documents/scene-summaries': [{ index: 2, title: 'The harbour' }],
-    'POST /api/ai/generate-scene-summary': (call: Call) => ({ title: `AI ${call.body.scene_text}`, content: 'brief' }),
+    'POST /api/ai/generate-scene-summary': (call: SentRequest) => ({ title: `AI ${call.body.scene_text}`, content: 'brief' }),
     'POST /api/documents/scene-summary': {},
     ...extra,
   });
 }
 
-const stores = (calls: Call[]) =>
+const stores = (calls: SentRequest[]) =>
   calls.filter((c) => c.path === '/api/documents/scene-summary').map((c) => [c.body.index, c.body.title]);
 
 describe('runSceneSummaries', () => {
@@ -74,7 +74,7 @@ describe('runSceneSummaries', () => {
   it('reports a failing scene on the error line and goes on with the rest', async () => {
     const calls = backend({
       'GET /api/documents/scene-summaries': [],
-      'POST /api/ai/generate-scene-summary': (call: Call) =>
+      'POST /api/ai/generate-scene-summary': (call: SentRequest) =>
         call.body.scene_text === 'text 2' ? status(502, { detail: 'Provider timed out.' }) : { title: '', content: 'c' },
     });
     const { ports: p, log } = ports();

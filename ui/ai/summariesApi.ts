@@ -23,20 +23,6 @@ export interface SceneSummaryHeader {
   title: string;
 }
 
-/** One entry of the project's chapter-summary list. */
-export interface ChapterSummaryHeader {
-  chapter_filename: string;
-  chapter_title: string;
-  summary_filename: string;
-}
-
-/** One entry of the project's list of all scene summaries. */
-export interface ChapterScenes {
-  chapter_filename: string;
-  chapter_title: string;
-  scenes: SceneSummaryHeader[];
-}
-
 /** One scene of a chapter as the backend divides it at its scene-break lines. */
 export interface SplitScene {
   index: number;

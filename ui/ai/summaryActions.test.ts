@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createSummaryActions, type SummaryHost, type SummaryHostState } from './summaryActions';
 import { freshSummaryScope, withoutChapter, isSummaryAncestor } from './summaryScope';
-import { deferred, status, stubBackend, unreachable } from './testBackend';
+import { deferred, status, stubBackend, unreachable } from '../api/testBackend';
 
 const FILE = '02-storm.md';
 

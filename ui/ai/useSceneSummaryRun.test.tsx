@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { SceneSummaryRunOverlay } from './SceneSummaryRunOverlay';
-import { deferred, stubBackend } from './testBackend';
+import { deferred, stubBackend } from '../api/testBackend';
 import { useSceneSummaryRun, type SceneSummaryRunInputs } from './useSceneSummaryRun';
 
 let startRun: () => void = () => undefined;

@@ -5,7 +5,10 @@
  * that a reply for a chapter or scene no longer shown is dropped.
  */
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { failureText } from '../api/client';
 import type { EditorHandle } from '../editor/EditorHandle';
+
+export const DISCARD_QUESTION = 'You have unsaved edits. Regenerate and discard them?';
 
 export interface SummaryDocument {
   /** The text as last loaded, saved or generated; null while loading. */
@@ -95,6 +98,45 @@ export function useSummaryDocument(identity: string) {
   /** The editor's whole text as it is now. */
   const currentText = () => live.current.handle?.text() ?? live.current.text;
 
+  /**
+   * Stores the editor's text through `write` unless nothing is loaded, nothing changed or a save
+   * is running. `afterWrite` runs after a successful write even when the view moved on.
+   */
+  async function saveText(write: (text: string) => Promise<unknown>, afterWrite?: () => void) {
+    const now = latest.current;
+    if (now.text === null || !now.unsaved || now.saving) return;
+    const text = currentText();
+    patch({ saving: true, error: null });
+    try {
+      await write(text);
+    } catch (error) {
+      if (isShown(identity)) patch({ saving: false, error: failureText(error, 'Could not save.') });
+      return;
+    }
+    afterWrite?.();
+    if (!isShown(identity)) return;
+    // Typing during the save keeps the flag: those edits are not stored yet.
+    patch({ saving: false, exists: true, text, unsaved: currentText() !== text });
+    showStatus('Saved.', 2000);
+  }
+
+  /** Marks a generation as started; false while one runs or when the author keeps unsaved edits. */
+  function beginGeneration(): boolean {
+    const now = latest.current;
+    if (now.generating) return false;
+    if (now.unsaved && !window.confirm(DISCARD_QUESTION)) return false;
+    patch({ generating: true, error: null });
+    showStatus('Generating summary...');
+    return true;
+  }
+
+  /** Ends a generation with its error, unless the view moved on. */
+  function failGeneration(error: unknown) {
+    if (!isShown(identity)) return;
+    patch({ generating: false, error: failureText(error, 'Generation failed.') });
+    showStatus(null);
+  }
+
   return {
     doc: current,
     latest,
@@ -105,6 +147,9 @@ export function useSummaryDocument(identity: string) {
     isShown,
     editorProps,
     currentText,
+    saveText,
+    beginGeneration,
+    failGeneration,
     /** The title field changed. */
     markEdited: () => patch({ unsaved: true }),
   };

@@ -3,10 +3,11 @@
 // run.mjs runs them.
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
+import { existsSync } from 'node:fs';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -138,6 +139,53 @@ export async function startBackend({ backendPath, env = {}, home } = {}) {
     },
   };
   return backend;
+}
+
+// ---------------------------------------------------------------- fake AI provider
+
+/**
+ * Starts the fake-ai-provider built beside the backend on a free port. Resolves with
+ * { baseUrl, script(steps), received(), chats(), stop() }; `received()` lists every request it
+ * got, `chats()` only the chat completions.
+ */
+export async function startFakeProvider(backendPath) {
+  const path = join(dirname(backendPath), 'fake-ai-provider');
+  check(existsSync(path), `no fake provider at ${path} (build the fake-ai-provider target)`);
+  const child = spawn(path, ['--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const baseUrl = await new Promise((done, fail) => {
+    let out = '';
+    child.once('exit', (code) => fail(new Error(`fake-ai-provider exited (${code})`)));
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const match = out.match(/listening on (\S+)/);
+      if (match) done(match[1]);
+    });
+  });
+  const root = baseUrl.replace(/\/v1$/, '');
+  async function received() {
+    const reply = await fetch(`${root}/_control/received`);
+    return (await reply.json()).requests;
+  }
+  return {
+    baseUrl,
+    async script(steps) {
+      await fetch(`${root}/_control/script`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ steps }),
+      });
+    },
+    received,
+    async chats() {
+      return (await received()).filter((r) => r.path.endsWith('/chat/completions'));
+    },
+    async stop() {
+      if (child.exitCode !== null) return;
+      const exited = new Promise((done) => child.once('exit', done));
+      child.kill('SIGTERM');
+      await exited;
+    },
+  };
 }
 
 // ---------------------------------------------------------------- browser

@@ -37,7 +37,8 @@ export interface EditChange {
   insert: string;
 }
 
-export interface EditSpec {
+/** One editing step: replacements, the selection after them, and issues that go with them. */
+export interface TextEdit {
   /** Non-overlapping replacements, all in positions of the document before the edit. */
   changes: EditChange[];
   /** The selection after the edit, in positions of the new document; mapped when left out. */
@@ -71,7 +72,7 @@ export interface EditorHandle extends DocumentReader {
   text(): string;
   selection(): SelectionInfo;
   /** Applies one edit: one undo step, reported through `onChange`. */
-  applyEdit(edit: EditSpec): void;
+  applyEdit(edit: TextEdit): void;
   focus(): void;
   /** The document position under a screen point, or null. */
   posAtCoords(point: { x: number; y: number }): number | null;

@@ -21,7 +21,7 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import type { MouseEvent, ReactNode } from 'react';
-import type { EditorHandle, EditSpec } from './EditorHandle';
+import type { EditorHandle, TextEdit } from './EditorHandle';
 import { editorFonts } from './editorFonts';
 import {
   clearFormatting,
@@ -42,7 +42,7 @@ export interface EditorToolbarProps {
   onReaderMode?: () => void;
 }
 
-type Command = (handle: EditorHandle, range: TextRange) => EditSpec | null;
+type Command = (handle: EditorHandle, range: TextRange) => TextEdit | null;
 
 interface FormatButton {
   label: string;

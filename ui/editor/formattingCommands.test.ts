@@ -1,6 +1,6 @@
 import { undo } from '@codemirror/commands';
 import { afterEach, describe, expect, it } from 'vitest';
-import type { EditorHandle, EditSpec } from './EditorHandle';
+import type { EditorHandle, TextEdit } from './EditorHandle';
 import {
   clearFormatting,
   insertSceneBreak,
@@ -11,7 +11,7 @@ import {
 } from './formattingCommands';
 import { createTestEditor, parseMarked, type TestEditor } from './testing';
 
-type Command = (doc: EditorHandle, range: TextRange) => EditSpec | null;
+type Command = (doc: EditorHandle, range: TextRange) => TextEdit | null;
 
 const bold: Command = (doc, range) => toggleWrap(doc, '**', '**', range);
 const italic: Command = (doc, range) => toggleWrap(doc, '*', '*', range);

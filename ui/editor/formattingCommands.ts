@@ -2,7 +2,7 @@
  * The toolbar's formatting commands: plain text edits on Markdown markers. Each reads the document
  * and returns the one edit to apply (or null when there is nothing to change).
  */
-import type { DocumentReader, EditSpec } from './EditorHandle';
+import type { DocumentReader, TextEdit } from './EditorHandle';
 
 export interface TextRange {
   from: number;
@@ -38,7 +38,7 @@ function isWrappedBy(doc: DocumentReader, range: TextRange, before: string, afte
   );
 }
 
-function unwrap(range: TextRange, before: string, after: string): EditSpec {
+function unwrap(range: TextRange, before: string, after: string): TextEdit {
   return {
     changes: [
       { from: range.from - before.length, to: range.from, insert: '' },
@@ -48,7 +48,7 @@ function unwrap(range: TextRange, before: string, after: string): EditSpec {
   };
 }
 
-function wrap(range: TextRange, before: string, after: string): EditSpec {
+function wrap(range: TextRange, before: string, after: string): TextEdit {
   return {
     changes: [
       { from: range.from, to: range.from, insert: before },
@@ -59,7 +59,7 @@ function wrap(range: TextRange, before: string, after: string): EditSpec {
 }
 
 /** Wraps the selection (or the word at the cursor) in markers, or takes existing markers off. */
-export function toggleWrap(doc: DocumentReader, before: string, after: string, range: TextRange): EditSpec {
+export function toggleWrap(doc: DocumentReader, before: string, after: string, range: TextRange): TextEdit {
   if (range.from === range.to) {
     const word = wordAround(doc, range.from);
     if (!word) {
@@ -86,7 +86,7 @@ export function toggleWrap(doc: DocumentReader, before: string, after: string, r
  * Gives every line of the range the prefix, replacing any block prefix it had, or takes the
  * prefix off when all lines have it. A numbered prefix (`1. `) numbers the lines 1, 2, 3...
  */
-export function toggleLinePrefix(doc: DocumentReader, prefix: string, range: TextRange): EditSpec {
+export function toggleLinePrefix(doc: DocumentReader, prefix: string, range: TextRange): TextEdit {
   const numbered = /^\d+\. $/.test(prefix);
   const first = doc.lineAt(range.from).number;
   const last = doc.lineAt(range.to).number;
@@ -112,7 +112,7 @@ export function toggleLinePrefix(doc: DocumentReader, prefix: string, range: Tex
 const SCENE_BREAK = '\n\n---\n\n';
 
 /** Inserts a `---` scene break: in place of the selection, on a blank line, or after the line. */
-export function insertSceneBreak(doc: DocumentReader, range: TextRange): EditSpec {
+export function insertSceneBreak(doc: DocumentReader, range: TextRange): TextEdit {
   if (range.from !== range.to) {
     const end = range.from + SCENE_BREAK.length;
     return { changes: [{ from: range.from, to: range.to, insert: SCENE_BREAK }], selection: { anchor: end, head: end } };
@@ -145,7 +145,7 @@ export function stripInlineMarkers(text: string): string {
  * With a cursor: takes the block prefix off the cursor's line. With a selection: removes the
  * emphasis markers inside it and selects the result. Null when nothing would change.
  */
-export function clearFormatting(doc: DocumentReader, range: TextRange): EditSpec | null {
+export function clearFormatting(doc: DocumentReader, range: TextRange): TextEdit | null {
   if (range.from === range.to) {
     const line = doc.lineAt(range.from);
     const prefix = BLOCK_PREFIX.exec(line.text)?.[0];

@@ -1,28 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { status, stubBackend } from '../api/testBackend';
 import { ProjectHome } from './ProjectHome';
 
-type Handler = (body: unknown) => { status?: number; body: unknown } | undefined;
-
-/** A fake backend: routes by "METHOD path"; records every call in order. */
-function fakeBackend(routes: Record<string, Handler>) {
-  const calls: { route: string; body: unknown }[] = [];
-  vi.stubGlobal(
-    'fetch',
-    vi.fn(async (url: string, init: RequestInit) => {
-      const route = `${init.method} ${new URL(url).pathname}`;
-      const body = init.body ? JSON.parse(String(init.body)) : undefined;
-      calls.push({ route, body });
-      const answer = routes[route]?.(body) ?? { status: 404, body: { detail: `no route ${route}` } };
-      return new Response(JSON.stringify(answer.body), { status: answer.status ?? 200 });
-    }),
-  );
-  return calls;
-}
-
 const emptyHome = {
-  'GET /api/projects/recent': () => ({ body: [] }),
-  'GET /api/settings': () => ({ body: { vault_root: '/home/a/Documents/Tessaly' } }),
+  'GET /api/projects/recent': [],
+  'GET /api/settings': { vault_root: '/home/a/Documents/Tessaly' },
 };
 
 async function startNovel(title: string) {
@@ -40,10 +23,10 @@ afterEach(() => {
 describe('ProjectHome', () => {
   it('creates the series first, then the book inside it, and hands over the record', async () => {
     const record = { root_path: '/s/book', title: 'Ashfall' };
-    const calls = fakeBackend({
+    const sent = stubBackend({
       ...emptyHome,
-      'POST /api/series/create': () => ({ body: { root_path: '/s' } }),
-      'POST /api/projects/create-in-series': () => ({ body: record }),
+      'POST /api/series/create': { root_path: '/s' },
+      'POST /api/projects/create-in-series': record,
     });
     const onOpen = vi.fn();
     render(<ProjectHome onProjectOpen={onOpen} />);
@@ -55,7 +38,9 @@ describe('ProjectHome', () => {
     fireEvent.change(screen.getByPlaceholderText('e.g. The Ember Throne Saga'), { target: { value: ' Saga ' } });
     fireEvent.click(screen.getByRole('button', { name: 'Create' }));
     await waitFor(() => expect(onOpen).toHaveBeenCalledWith(record));
-    const writes = calls.filter((call) => call.route.startsWith('POST'));
+    const writes = sent
+      .filter((request) => request.method === 'POST')
+      .map(({ method, path, body }) => ({ route: `${method} ${path}`, body }));
     expect(writes).toEqual([
       { route: 'POST /api/series/create', body: { folder_path: '', name: 'Saga', genre: '', tone: '', content_mode: 'general' } },
       {
@@ -66,10 +51,10 @@ describe('ProjectHome', () => {
   });
 
   it('shows the failure of the second step with the backend hint', async () => {
-    fakeBackend({
+    stubBackend({
       ...emptyHome,
-      'POST /api/series/create': () => ({ body: { root_path: '/s' } }),
-      'POST /api/projects/create-in-series': () => ({ status: 500, body: {} }),
+      'POST /api/series/create': { root_path: '/s' },
+      'POST /api/projects/create-in-series': status(500, {}),
     });
     render(<ProjectHome onProjectOpen={vi.fn()} />);
     await startNovel('Ashfall');
@@ -81,7 +66,7 @@ describe('ProjectHome', () => {
   });
 
   it('says so when the chosen folder is neither a project nor a series', async () => {
-    fakeBackend({ ...emptyHome, 'GET /api/projects/inspect-folder': () => ({ body: { kind: 'other', path: '/x' } }) });
+    stubBackend({ ...emptyHome, 'GET /api/projects/inspect-folder': { kind: 'other', path: '/x' } });
     vi.spyOn(window, 'prompt').mockReturnValue('/x');
     render(<ProjectHome onProjectOpen={vi.fn()} />);
     fireEvent.click(await screen.findByRole('button', { name: 'Open Project' }));
@@ -90,14 +75,12 @@ describe('ProjectHome', () => {
 
   it('lists recent entries with their date; a missing folder is disabled', async () => {
     const when = new Date(2025, 6, 14, 13, 5).toISOString();
-    fakeBackend({
+    stubBackend({
       ...emptyHome,
-      'GET /api/projects/recent': () => ({
-        body: [
-          { project_id: '1', title: 'Here', root_path: '/h', story_type: 'tv_pilot', series_name: 'Saga', last_opened: when, exists: true },
-          { project_id: '2', title: 'Gone', root_path: '/g', story_type: 'odd', series_name: '', last_opened: 'never', exists: false },
-        ],
-      }),
+      'GET /api/projects/recent': [
+        { project_id: '1', title: 'Here', root_path: '/h', story_type: 'tv_pilot', series_name: 'Saga', last_opened: when, exists: true },
+        { project_id: '2', title: 'Gone', root_path: '/g', story_type: 'odd', series_name: '', last_opened: 'never', exists: false },
+      ],
     });
     render(<ProjectHome onProjectOpen={vi.fn()} />);
     const here = await screen.findByTitle('Open Here');

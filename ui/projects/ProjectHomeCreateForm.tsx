@@ -1,4 +1,4 @@
-import { BackButton, Field, Optional, Required } from './ProjectHomeFields';
+import { BackButton, Field } from './ProjectHomeFields';
 import type { ProjectHomeModel } from './useProjectHome';
 import { findStoryType } from './storyTypes';
 
@@ -26,12 +26,7 @@ export function ProjectHomeCreateForm({ home }: { home: ProjectHomeModel }) {
       <div className="space-y-4">
         <Field
           id="new-title"
-          label={
-            <>
-              Title
-              <Required />
-            </>
-          }
+          label="Title" mark="required"
         >
           <input
             id="new-title"
@@ -51,12 +46,7 @@ export function ProjectHomeCreateForm({ home }: { home: ProjectHomeModel }) {
         </Field>
         <Field
           id="new-description"
-          label={
-            <>
-              Description
-              <Optional />
-            </>
-          }
+          label="Description" mark="optional"
         >
           <textarea
             id="new-description"
@@ -85,12 +75,7 @@ export function ProjectHomeCreateForm({ home }: { home: ProjectHomeModel }) {
           <div className="space-y-4 rounded-lg border border-line bg-panel p-4">
             <Field
               id="series-name"
-              label={
-                <>
-                  Series Name
-                  <Required />
-                </>
-              }
+              label="Series Name" mark="required"
             >
               <input
                 id="series-name"
@@ -103,12 +88,7 @@ export function ProjectHomeCreateForm({ home }: { home: ProjectHomeModel }) {
             <div className="grid grid-cols-2 gap-3">
               <Field
                 id="series-genre"
-                label={
-                  <>
-                    Genre
-                    <Optional />
-                  </>
-                }
+                label="Genre" mark="optional"
               >
                 <input
                   id="series-genre"
@@ -120,12 +100,7 @@ export function ProjectHomeCreateForm({ home }: { home: ProjectHomeModel }) {
               </Field>
               <Field
                 id="series-tone"
-                label={
-                  <>
-                    Tone
-                    <Optional />
-                  </>
-                }
+                label="Tone" mark="optional"
               >
                 <input
                   id="series-tone"

@@ -1,7 +1,7 @@
 /** Small form pieces shared by the create form and the add-book form. */
 import type { ReactNode } from 'react';
 
-export function Required() {
+function Required() {
   return (
     <span className="ml-0.5 text-rose-400" aria-hidden="true">
       *
@@ -9,7 +9,7 @@ export function Required() {
   );
 }
 
-export function Optional() {
+function Optional() {
   return <span className="ml-1 font-normal text-muted">(optional)</span>;
 }
 
@@ -21,11 +21,24 @@ export function BackButton({ label, onClick }: { label: string; onClick(): void 
   );
 }
 
-export function Field({ id, label, children }: { id: string; label: ReactNode; children: ReactNode }) {
+/** A labelled control; `mark` adds the required star or the "(optional)" note to the label. */
+export function Field({
+  id,
+  label,
+  mark,
+  children,
+}: {
+  id: string;
+  label: string;
+  mark?: 'required' | 'optional';
+  children: ReactNode;
+}) {
   return (
     <div>
       <label htmlFor={id} className="field-label">
         {label}
+        {mark === 'required' && <Required />}
+        {mark === 'optional' && <Optional />}
       </label>
       {children}
     </div>

@@ -1,6 +1,6 @@
 /** The series browser and the add-book form of the project home. */
 import { BookMarked } from 'lucide-react';
-import { BackButton, Field, Optional, Required } from './ProjectHomeFields';
+import { BackButton, Field } from './ProjectHomeFields';
 import { StoryTypeGrid } from './StoryTypeGrid';
 import { findStoryType } from './storyTypes';
 import type { ProjectHomeModel } from './useProjectHome';
@@ -66,12 +66,7 @@ export function ProjectHomeAddBookForm({ home }: { home: ProjectHomeModel }) {
           </p>
           <Field
             id="book-title"
-            label={
-              <>
-                Title
-                <Required />
-              </>
-            }
+            label="Title" mark="required"
           >
             <input
               id="book-title"
@@ -90,12 +85,7 @@ export function ProjectHomeAddBookForm({ home }: { home: ProjectHomeModel }) {
           </Field>
           <Field
             id="book-description"
-            label={
-              <>
-                Description
-                <Optional />
-              </>
-            }
+            label="Description" mark="optional"
           >
             <textarea
               id="book-description"

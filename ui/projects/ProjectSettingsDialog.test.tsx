@@ -1,7 +1,7 @@
 import { cleanup, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { fakeBackend, type FakeRoutes } from '../settings/fakeBackend';
+import { requestsTo, status, stubBackend, type Routes } from '../api/testBackend';
 import type { ModelInfo } from '../settings/models';
 import type { ProjectRecord } from '../shell/workspaceTypes';
 import { ProjectSettingsDialog } from './ProjectSettingsDialog';
@@ -25,8 +25,8 @@ function model(id: string, name: string, over: Partial<ModelInfo> = {}): ModelIn
 
 const models = [model('openai/gpt-4o-mini', 'GPT-4o mini'), model('deepseek/deepseek-chat', 'DeepSeek', { is_free: true })];
 
-function open(extra: FakeRoutes = {}, record: ProjectRecord = project) {
-  const backend = fakeBackend({
+function open(extra: Routes = {}, record: ProjectRecord = project) {
+  const backend = stubBackend({
     'GET /api/projects/settings': { genre: 'fantasy', tone: 'grim', default_model: 'openai/gpt-4o-mini' },
     'GET /api/ai/models': models,
     'PUT /api/projects/settings': { title: 'Moon Rising', description: 'A tale', content_mode_default: 'mature' },
@@ -51,7 +51,7 @@ describe('ProjectSettingsDialog', () => {
     const user = userEvent.setup();
     const { backend, onProjectUpdated } = open();
     await waitFor(() => expect((screen.getByLabelText('Genre') as HTMLInputElement).value).toBe('fantasy'));
-    expect(backend.to('GET /api/projects/settings')[0].query.get('root_path')).toBe('/books/moon');
+    expect(requestsTo(backend, 'GET /api/projects/settings')[0].query.root_path).toBe('/books/moon');
     expect((screen.getByLabelText('Model Quality Floor') as HTMLSelectElement).selectedOptions[0].text).toBe(
       'Standard ($1-15/M input)',
     );
@@ -68,7 +68,7 @@ describe('ProjectSettingsDialog', () => {
     await user.click(saveButton());
 
     await waitFor(() => expect(onProjectUpdated).toHaveBeenCalledTimes(1));
-    expect(backend.to('PUT /api/projects/settings')[0].body).toEqual({
+    expect(requestsTo(backend, 'PUT /api/projects/settings')[0].body).toEqual({
       root_path: '/books/moon',
       title: 'Moon',
       description: 'A tale',
@@ -84,16 +84,16 @@ describe('ProjectSettingsDialog', () => {
   });
 
   it('keeps Save off when the stored settings could not be read, and falls back to a model text field', async () => {
-    const { backend } = open({ 'GET /api/projects/settings': [500, {}], 'GET /api/ai/models': [502, {}] });
+    const { backend } = open({ 'GET /api/projects/settings': status(500, {}), 'GET /api/ai/models': status(502, {}) });
     await screen.findByText(/Save is turned off to keep the stored genre/);
     expect(saveButton().disabled).toBe(true);
     expect(screen.getByPlaceholderText('e.g. anthropic/claude-3.5-sonnet (leave blank for global)')).toBeTruthy();
-    expect(backend.to('PUT /api/projects/settings')).toHaveLength(0);
+    expect(requestsTo(backend, 'PUT /api/projects/settings')).toHaveLength(0);
   });
 
   it('shows a failed save in the footer and stays open', async () => {
     const user = userEvent.setup();
-    const { onProjectUpdated } = open({ 'PUT /api/projects/settings': [409, { detail: 'Title already used.' }] });
+    const { onProjectUpdated } = open({ 'PUT /api/projects/settings': status(409, { detail: 'Title already used.' }) });
     await waitFor(() => expect(saveButton().disabled).toBe(false));
     await user.click(saveButton());
     expect((await screen.findByRole('alert')).textContent).toBe('Title already used.');
@@ -123,7 +123,7 @@ describe('ProjectSettingsDialog', () => {
     expect(screen.getByText('Applying will replace the current outline.md. This cannot be undone.')).toBeTruthy();
     await user.click(applyButton());
     await waitFor(() => expect(onProjectUpdated).toHaveBeenCalled());
-    expect(backend.to('POST /api/projects/apply-outline-template')[0].body).toEqual({
+    expect(requestsTo(backend, 'POST /api/projects/apply-outline-template')[0].body).toEqual({
       root_path: '/books/moon',
       template_type: 'short_story',
     });
@@ -135,7 +135,7 @@ describe('ProjectSettingsDialog', () => {
 
   it('shows the series box and a failed apply', async () => {
     const user = userEvent.setup();
-    open({ 'POST /api/projects/apply-outline-template': [500, {}] }, { ...project, series_id: 's1', series_path: '/books/saga' });
+    open({ 'POST /api/projects/apply-outline-template': status(500, {}) }, { ...project, series_id: 's1', series_path: '/books/saga' });
     expect(screen.getByText('Series path: /books/saga')).toBeTruthy();
     await user.click(screen.getByLabelText(/^Short Story/));
     await user.click(applyButton());

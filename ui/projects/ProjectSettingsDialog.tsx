@@ -2,19 +2,20 @@
  * `ProjectSettingsDialog`: a project's own settings beside the global ones. A save or a template
  * apply hands the changed record to the workspace, which closes the dialog.
  */
-import type { ReactNode } from 'react';
 import { BookOpen, ChevronDown } from 'lucide-react';
+import { contentModeAllows, priceSuffix } from '../settings/models';
 import {
   buttonClass,
+  Field,
   FieldLabel,
   inputClass,
   ModalFrame,
   mutedText,
   primaryButtonClass,
   RadioChoice,
+  SaveOutcome,
   Section,
-} from '../settings/dialogParts';
-import { contentModeAllows, priceSuffix } from '../settings/models';
+} from '../shell/dialogParts';
 import type { ProjectRecord } from '../shell/workspaceTypes';
 import {
   contentModeAdvice,
@@ -46,18 +47,9 @@ export function ProjectSettingsDialog({ project, onClose, onProjectUpdated }: Pr
 
   const footer = (
     <>
-      <div className="mr-auto min-w-0 text-sm">
-        {error ? (
-          <span role="alert" className="text-red-400">
-            {error}
-          </span>
-        ) : saved ? (
-          <span role="status" className="text-green-500">
-            Settings saved.
-          </span>
-        ) : null}
+      <SaveOutcome error={error} saved={saved}>
         {state.loadFailed && <p className={mutedText}>{projectSaveBlockedText}</p>}
-      </div>
+      </SaveOutcome>
       <button
         type="button"
         className={primaryButtonClass}
@@ -114,16 +106,6 @@ export function ProjectSettingsDialog({ project, onClose, onProjectUpdated }: Pr
       <ContentAndModels state={state} />
       <ModelGuide state={state} />
     </ModalFrame>
-  );
-}
-
-function Field({ id, label, note, children }: { id: string; label: string; note?: string; children: ReactNode }) {
-  return (
-    <div className="space-y-1">
-      <FieldLabel htmlFor={id}>{label}</FieldLabel>
-      {note && <p className={mutedText}>{note}</p>}
-      {children}
-    </div>
   );
 }
 

@@ -1,11 +1,11 @@
 import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { fakeBackend, type FakeRoutes } from './fakeBackend';
+import { requestsTo, status, stubBackend, type Routes, type SentRequest } from '../api/testBackend';
 import type { AppSettings } from './settingsForm';
 import { SettingsDialog } from './SettingsDialog';
 
-// Rendering the whole dialog per keystroke is slow on a loaded machine.
+// Keys are pasted: typing them one keystroke at a time re-renders the whole dialog each time.
 vi.setConfig({ testTimeout: 20_000 });
 
 const stored: AppSettings = {
@@ -29,12 +29,12 @@ const catalog = [
 ];
 
 /** A small settings store: members merged, typed keys masked, removed keys dropped. */
-function routes(extra: FakeRoutes = {}): FakeRoutes {
+function routes(extra: Routes = {}): Routes {
   let record: AppSettings = structuredClone(stored);
   const keySet = new Map(stored.providers!.map((p) => [p.id, p.api_key_set]));
   return {
     'GET /api/settings': () => record,
-    'PUT /api/settings': ({ body }) => {
+    'PUT /api/settings': ({ body }: SentRequest) => {
       const { openrouter_api_key: key, remove_api_keys: removed, ...rest } = body as Record<string, unknown>;
       for (const id of (removed as string[] | undefined) ?? []) keySet.set(id, false);
       const before = new Map(record.providers!.map((p) => [p.id, p.api_key]));
@@ -53,8 +53,8 @@ function routes(extra: FakeRoutes = {}): FakeRoutes {
   };
 }
 
-async function openDialog(extra: FakeRoutes = {}) {
-  const backend = fakeBackend(routes(extra));
+async function openDialog(extra: Routes = {}) {
+  const backend = stubBackend(routes(extra));
   render(<SettingsDialog onClose={() => undefined} />);
   await screen.findByText('API & Model Selection');
   return backend;
@@ -74,10 +74,11 @@ describe('keys', () => {
     const backend = await openDialog();
     const field = screen.getByLabelText('OpenRouter API Key') as HTMLInputElement;
     expect(field.type).toBe('password');
-    await user.type(field, '  sk-or-v1-secret-abcd ');
+    await user.click(field);
+    await user.paste('  sk-or-v1-secret-abcd ');
     await user.click(saveButton());
     await screen.findByText('Settings saved.');
-    expect(backend.to('PUT /api/settings')[0].body).toMatchObject({ openrouter_api_key: 'sk-or-v1-secret-abcd' });
+    expect(requestsTo(backend, 'PUT /api/settings')[0].body).toMatchObject({ openrouter_api_key: 'sk-or-v1-secret-abcd' });
     expect(field.value).toBe('');
     expect(screen.getByText('••••••••abcd')).toBeTruthy();
     expect(document.body.textContent).not.toContain('secret');
@@ -86,10 +87,11 @@ describe('keys', () => {
   it('sends no key for a blank field and keeps a provider key that was not retyped', async () => {
     const user = userEvent.setup();
     const backend = await openDialog();
-    await user.type(screen.getByLabelText('OpenRouter API Key'), '   ');
+    await user.click(screen.getByLabelText('OpenRouter API Key'));
+    await user.paste('   ');
     await user.click(saveButton());
     await screen.findByText('Settings saved.');
-    const body = backend.to('PUT /api/settings')[0].body as Record<string, unknown>;
+    const body = requestsTo(backend, 'PUT /api/settings')[0].body as Record<string, unknown>;
     expect(body).not.toHaveProperty('openrouter_api_key');
     expect((body.providers as { id: string; api_key: string }[]).find((p) => p.id === 'openai')?.api_key).toBe('');
     expect(body.day_rollover_hour).toBe(0);
@@ -103,11 +105,11 @@ describe('keys', () => {
     expect(within(card).getByPlaceholderText('Current: ••••••••9z9z -- enter new to replace')).toBeTruthy();
     const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);
     await user.click(within(card).getByRole('button', { name: /Remove key/ }));
-    expect(backend.to('PUT /api/settings')).toHaveLength(0);
+    expect(requestsTo(backend, 'PUT /api/settings')).toHaveLength(0);
     await user.click(within(card).getByRole('button', { name: /Remove key/ }));
     await waitFor(() => expect(within(card).getByText('no key')).toBeTruthy());
     expect(confirm).toHaveBeenCalledTimes(2);
-    expect(backend.to('PUT /api/settings').map((r) => r.body)).toEqual([{ remove_api_keys: ['openai'] }]);
+    expect(requestsTo(backend, 'PUT /api/settings').map((r) => r.body)).toEqual([{ remove_api_keys: ['openai'] }]);
   });
 });
 
@@ -115,35 +117,37 @@ describe('connection tests', () => {
   it('saves before testing a typed key, and reports the model count', async () => {
     const user = userEvent.setup();
     const backend = await openDialog({ 'POST /api/settings/test-connection': { ok: true, model_count: 42, error: '' } });
-    await user.type(screen.getByLabelText('OpenRouter API Key'), 'sk-or-v1-abcdefgh');
+    await user.click(screen.getByLabelText('OpenRouter API Key'));
+    await user.paste('sk-or-v1-abcdefgh');
     await user.click(screen.getByRole('button', { name: 'Test' }));
     await screen.findByText('Connected. 42 models available.');
-    expect(backend.sent.map((r) => `${r.method} ${r.path}`)).toEqual(
+    expect(backend.map((r) => `${r.method} ${r.path}`)).toEqual(
       expect.arrayContaining(['PUT /api/settings', 'POST /api/settings/test-connection']),
     );
-    const order = backend.sent.map((r) => r.path);
+    const order = backend.map((r) => r.path);
     expect(order.indexOf('/api/settings/test-connection')).toBeGreaterThan(order.lastIndexOf('/api/settings'));
   });
 
   it('tests without saving when no key was typed', async () => {
     const user = userEvent.setup();
-    const backend = await openDialog({ 'POST /api/settings/test-connection': [401, { detail: 'OpenRouter refused the key.' }] });
+    const backend = await openDialog({ 'POST /api/settings/test-connection': status(401, { detail: 'OpenRouter refused the key.' }) });
     await user.click(screen.getByRole('button', { name: 'Test' }));
     await screen.findByText('OpenRouter refused the key.');
-    expect(backend.to('PUT /api/settings')).toHaveLength(0);
+    expect(requestsTo(backend, 'PUT /api/settings')).toHaveLength(0);
   });
 
   it('reports a failed save instead of testing the old key', async () => {
     const user = userEvent.setup();
     const backend = await openDialog({
-      'PUT /api/settings': [500, { detail: 'disk full' }],
+      'PUT /api/settings': status(500, { detail: 'disk full' }),
       'POST /api/settings/test-connection': { ok: true, model_count: 1 },
     });
-    await user.type(screen.getByLabelText('OpenRouter API Key'), 'sk-or-v1-new');
+    await user.click(screen.getByLabelText('OpenRouter API Key'));
+    await user.paste('sk-or-v1-new');
     await user.click(screen.getByRole('button', { name: 'Test' }));
     await screen.findByText('Not tested: the settings could not be saved (Save failed.).');
     expect(screen.getByRole('alert').textContent).toBe('Save failed.');
-    expect(backend.to('POST /api/settings/test-connection')).toHaveLength(0);
+    expect(requestsTo(backend, 'POST /api/settings/test-connection')).toHaveLength(0);
     expect((screen.getByLabelText('OpenRouter API Key') as HTMLInputElement).value).toBe('sk-or-v1-new');
   });
 
@@ -158,19 +162,19 @@ describe('connection tests', () => {
     const backend = await openDialog({ 'POST /api/settings/test-provider': reply });
     await user.click(screen.getByRole('button', { name: 'Test Ollama' }));
     await screen.findByText(text);
-    expect(backend.to('PUT /api/settings')).toHaveLength(1);
-    expect(backend.to('POST /api/settings/test-provider')[0].body).toEqual({ provider_id: 'ollama' });
+    expect(requestsTo(backend, 'PUT /api/settings')).toHaveLength(1);
+    expect(requestsTo(backend, 'POST /api/settings/test-provider')[0].body).toEqual({ provider_id: 'ollama' });
   });
 });
 
 describe('load failure and filters', () => {
   it('keeps Save off after a failed load, saying why', async () => {
-    const backend = fakeBackend({ 'GET /api/settings': [500, {}] });
+    const backend = stubBackend({ 'GET /api/settings': status(500, {}) });
     render(<SettingsDialog onClose={() => undefined} />);
     await screen.findByText('Could not load settings.');
     expect(saveButton().disabled).toBe(true);
     expect(screen.getByText(/saving is turned off to keep your stored settings safe/)).toBeTruthy();
-    expect(backend.to('PUT /api/settings')).toHaveLength(0);
+    expect(requestsTo(backend, 'PUT /api/settings')).toHaveLength(0);
   });
 
   it('narrows the provider cards and the recommended list by chip', async () => {
@@ -198,11 +202,12 @@ describe('load failure and filters', () => {
     const field = screen.getByLabelText('Ollama models') as HTMLInputElement;
     expect(field.value).toBe('llama3');
     await user.clear(field);
-    await user.type(field, 'llama3, ,mistral,');
+    await user.click(field);
+    await user.paste('llama3, ,mistral,');
     expect(field.value).toBe('llama3, ,mistral,');
     await user.click(saveButton());
     await screen.findByText('Settings saved.');
-    const sent = (backend.to('PUT /api/settings')[0].body as { providers: { id: string; models: string[] }[] }).providers;
+    const sent = (requestsTo(backend, 'PUT /api/settings')[0].body as { providers: { id: string; models: string[] }[] }).providers;
     expect(sent.find((p) => p.id === 'ollama')?.models).toEqual(['llama3', 'mistral']);
     expect(field.value).toBe('llama3, mistral');
   });

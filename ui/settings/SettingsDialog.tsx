@@ -2,8 +2,7 @@
  * `SettingsDialog`: the global settings. Nothing typed is stored until "Save Settings" (or a test,
  * which saves first); theme and interface size apply and store at the click.
  */
-import { Check } from 'lucide-react';
-import { FieldLabel, inputClass, ModalFrame, mutedText, primaryButtonClass, Section } from './dialogParts';
+import { Field, inputClass, ModalFrame, mutedText, primaryButtonClass, SaveOutcome, Section } from '../shell/dialogParts';
 import { ModelPicker } from './ModelPicker';
 import { qualifiedModelSuggestions } from './providers';
 import { OpenRouterKey, ProvidersPanel } from './ProviderSettings';
@@ -20,19 +19,9 @@ export function SettingsDialog({ onClose }: SettingsDialogProps) {
 
   const footer = (
     <>
-      <div className="mr-auto min-w-0 text-sm">
-        {error ? (
-          <span role="alert" className="text-red-400">
-            {error}
-          </span>
-        ) : saved ? (
-          <span role="status" className="inline-flex items-center gap-1 text-green-500">
-            <Check size={14} aria-hidden />
-            Settings saved.
-          </span>
-        ) : null}
+      <SaveOutcome error={error} saved={saved} checkMark>
         {loadFailed && error !== saveBlockedText && <p className={mutedText}>{saveBlockedText}</p>}
-      </div>
+      </SaveOutcome>
       <button
         type="button"
         className={primaryButtonClass}
@@ -94,8 +83,7 @@ function PipelineModels({ state }: { state: SettingsDialogState }) {
         ))}
       </datalist>
       <div className="grid grid-cols-2 gap-3">
-        <div className="space-y-1">
-          <FieldLabel htmlFor="writer-model">Writer (author phases)</FieldLabel>
+        <Field id="writer-model" label="Writer (author phases)">
           <input
             id="writer-model"
             list="qualified-model-suggestions"
@@ -104,9 +92,8 @@ function PipelineModels({ state }: { state: SettingsDialogState }) {
             value={state.form.writerModel}
             onChange={(event) => state.update({ writerModel: event.target.value })}
           />
-        </div>
-        <div className="space-y-1">
-          <FieldLabel htmlFor="critic-model">Critic (critic/editorial)</FieldLabel>
+        </Field>
+        <Field id="critic-model" label="Critic (critic/editorial)">
           <input
             id="critic-model"
             list="qualified-model-suggestions"
@@ -115,7 +102,7 @@ function PipelineModels({ state }: { state: SettingsDialogState }) {
             value={state.form.criticModel}
             onChange={(event) => state.update({ criticModel: event.target.value })}
           />
-        </div>
+        </Field>
       </div>
     </div>
   );

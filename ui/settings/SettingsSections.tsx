@@ -3,7 +3,7 @@ import { FolderOpen } from 'lucide-react';
 import { openDialog } from '../api/host';
 import { useTextSize, textSizes, type TextSize } from '../shell/preferences/textSizeStore';
 import { useTheme } from '../shell/preferences/themeStore';
-import { buttonClass, FieldLabel, inputClass, mutedText, RadioChoice, Section } from './dialogParts';
+import { buttonClass, FieldLabel, inputClass, mutedText, RadioChoice, Section } from '../shell/dialogParts';
 import { contentModeChoices, writingSkillLevels } from './settingsForm';
 import type { SettingsDialogState } from './useSettingsDialog';
 

@@ -1,5 +1,6 @@
 import { EditorToolbar } from '../editor/EditorToolbar';
 import type { WorkspaceState } from './workspaceState';
+import { outlineNote } from './workspaceTypes';
 
 interface WorkspaceToolbarProps {
   state: WorkspaceState;
@@ -19,7 +20,7 @@ export function WorkspaceToolbar({ state, font, onFontChange, onNewTemplate, onR
       editorView={state.editor}
       currentFont={font}
       onFontChange={onFontChange}
-      onNewTemplate={notes && state.openNote?.filename === 'outline.md' ? onNewTemplate : undefined}
+      onNewTemplate={notes && state.openNote?.filename === outlineNote.filename ? onNewTemplate : undefined}
       onGenerateSceneSummaries={!notes && state.openChapter ? run.onGenerateSceneSummaries : undefined}
       autoSplitRunning={run.autoSplitRunning ?? false}
       onReaderMode={state.chapters.length > 0 ? onReaderMode : undefined}

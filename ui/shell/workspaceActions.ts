@@ -16,7 +16,7 @@ import {
   type OutlineTemplate,
 } from './documentsApi';
 import { countWords } from './wordCount';
-import { freshProjectScope, type LiveEditor, type WorkspaceStore } from './workspaceState';
+import { freshProjectState, type LiveEditor, type WorkspaceStore } from './workspaceState';
 import { outlineNote, type ChapterEntry, type ProfileType, type ProjectRecord, type WorkspaceView } from './workspaceTypes';
 
 /** The web view's modal questions (replaced in tests). */
@@ -48,23 +48,7 @@ export function createWorkspaceActions(store: WorkspaceStore, questions: Questio
 
   async function openProject(record: ProjectRecord): Promise<void> {
     const generation = get().generation + 1;
-    store.update({
-      project: record,
-      generation,
-      chapters: [],
-      openChapter: null,
-      chapterText: '',
-      reviewedText: '',
-      openNote: null,
-      noteText: '',
-      chapterLoading: false,
-      noteLoading: false,
-      view: 'editor',
-      unsaved: false,
-      wordCount: 0,
-      error: null,
-      scope: freshProjectScope(),
-    });
+    store.update({ ...freshProjectState(), project: record, generation });
     try {
       const chapters = await listChapters(record.root_path);
       if (!stillOpen(generation)) return;

@@ -46,25 +46,32 @@ export interface WorkspaceState {
   scope: ProjectScope;
 }
 
+/** What every newly opened project starts with: no documents, the editor view, no error. */
+export function freshProjectState() {
+  return {
+    chapters: [],
+    openChapter: null,
+    chapterText: '',
+    reviewedText: '',
+    openNote: null,
+    noteText: '',
+    chapterLoading: false,
+    noteLoading: false,
+    view: 'editor',
+    unsaved: false,
+    wordCount: 0,
+    error: null,
+    scope: freshProjectScope(),
+  } satisfies Partial<WorkspaceState>;
+}
+
 export const initialWorkspaceState: WorkspaceState = {
+  ...freshProjectState(),
   project: null,
   generation: 0,
-  view: 'editor',
   profileType: 'character',
-  chapters: [],
-  openChapter: null,
-  chapterText: '',
-  reviewedText: '',
-  openNote: null,
-  noteText: '',
-  chapterLoading: false,
-  noteLoading: false,
-  unsaved: false,
-  wordCount: 0,
-  error: null,
   editor: null,
   selectionText: '',
-  scope: freshProjectScope(),
 };
 
 export type WorkspaceStore = Store<WorkspaceState> & {

@@ -1,41 +1,9 @@
 // Settings and project settings: keys shown only as masks, the OpenRouter test against the fake
 // provider, the model picker's filters, favourites and default model, the project settings guide,
 // and a template apply that reloads the open outline note.
-import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
-import { dirname, join } from 'node:path';
-import { answerNextDialog, check, editorText, fileText, journey, noText, poll, screenshot, seeText, typeInEditor } from '../harness.mjs';
-
-/** Starts bin/fake-ai-provider beside the backend; resolves with { baseUrl, control(), stop() }. */
-async function startFakeProvider(backendPath) {
-  const path = join(dirname(backendPath), 'fake-ai-provider');
-  check(existsSync(path), `no fake provider at ${path} (build the fake-ai-provider target)`);
-  const child = spawn(path, ['--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const baseUrl = await new Promise((done, fail) => {
-    let out = '';
-    child.once('exit', (code) => fail(new Error(`fake-ai-provider exited (${code})`)));
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const match = out.match(/listening on (\S+)/);
-      if (match) done(match[1]);
-    });
-  });
-  const root = baseUrl.replace(/\/v1$/, '');
-  return {
-    baseUrl,
-    async received() {
-      const reply = await fetch(`${root}/_control/received`);
-      return (await reply.json()).requests;
-    },
-    async stop() {
-      if (child.exitCode !== null) return;
-      const exited = new Promise((done) => child.once('exit', done));
-      child.kill('SIGTERM');
-      await exited;
-    },
-  };
-}
+import { join } from 'node:path';
+import { answerNextDialog, check, editorText, fileText, journey, noText, poll, screenshot, seeText, startFakeProvider, typeInEditor } from '../harness.mjs';
 
 async function openFreshProject(page, backend, title) {
   const record = await backend.api('POST', '/api/projects/create', { folder_path: '', title, description: '', story_type: 'novel' });

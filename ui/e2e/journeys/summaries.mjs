@@ -1,48 +1,9 @@
 // Chapter and scene summaries against the fake AI provider: generating and editing a chapter
 // summary, the scene-summaries run with its overwrite question, a chapter without scene breaks,
 // a failing scene, and deleting a scene summary from the navigator.
-import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
-import { dirname, join } from 'node:path';
-import { answerNextDialog, check, editorText, journey, poll, screenshot, seeText, typeInEditor } from '../harness.mjs';
-
-/** Starts the fake-ai-provider built beside the backend; resolves with { baseUrl, script(), received(), stop() }. */
-async function startFakeProvider(backendPath) {
-  const path = join(dirname(backendPath), 'fake-ai-provider');
-  check(existsSync(path), `no fake provider at ${path} (build the fake-ai-provider target)`);
-  const child = spawn(path, ['--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const baseUrl = await new Promise((done, fail) => {
-    let out = '';
-    child.once('exit', (code) => fail(new Error(`fake-ai-provider exited (${code})`)));
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const match = out.match(/listening on (\S+)/);
-      if (match) done(match[1]);
-    });
-  });
-  const root = baseUrl.replace(/\/v1$/, '');
-  return {
-    baseUrl,
-    async script(steps) {
-      await fetch(`${root}/_control/script`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify({ steps }),
-      });
-    },
-    async chats() {
-      const reply = await fetch(`${root}/_control/received`);
-      return (await reply.json()).requests.filter((r) => r.path.endsWith('/chat/completions'));
-    },
-    async stop() {
-      if (child.exitCode !== null) return;
-      const exited = new Promise((done) => child.once('exit', done));
-      child.kill('SIGTERM');
-      await exited;
-    },
-  };
-}
+import { join } from 'node:path';
+import { answerNextDialog, check, editorText, journey, poll, screenshot, seeText, startFakeProvider, typeInEditor } from '../harness.mjs';
 
 const q = (params) => new URLSearchParams(params).toString();
 

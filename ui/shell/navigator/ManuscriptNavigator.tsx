@@ -4,7 +4,7 @@ import type { RecentProjectEntry } from '../../projects/projectsApi';
 import { ThemeToggle } from '../preferences/ThemeToggle';
 import type { WorkspaceActions } from '../workspaceActions';
 import type { WorkspaceState } from '../workspaceState';
-import type { ChapterEntry, ProfileType } from '../workspaceTypes';
+import { outlineNote, styleGuideNote, type ChapterEntry, type ProfileType } from '../workspaceTypes';
 import { ChapterTreeItem } from './ChapterTreeItem';
 import { NavEntry } from './NavEntry';
 import { NavSection } from './NavSection';
@@ -57,7 +57,7 @@ export function ManuscriptNavigator(props: ManuscriptNavigatorProps) {
   if (!project) return null;
   const outlineActive = props.hasPlanningScreen
     ? view === 'outline_planner'
-    : view === 'notes' && openNote?.filename === 'outline.md';
+    : view === 'notes' && openNote?.filename === outlineNote.filename;
 
   return (
     <nav aria-label="Manuscript" className="flex h-full w-64 shrink-0 flex-col border-r border-line bg-panel">
@@ -126,15 +126,15 @@ export function ManuscriptNavigator(props: ManuscriptNavigatorProps) {
             icon={<Compass size={14} />}
             active={outlineActive}
             onClick={() =>
-              props.hasPlanningScreen ? actions.setView('outline_planner') : void actions.loadNote('outline.md', 'Outline')
+              props.hasPlanningScreen ? actions.setView('outline_planner') : void actions.loadNote(outlineNote.filename, outlineNote.title)
             }
           />
           <NavEntry
             label="Style Guide"
             hint="Rules for tone, voice, and punctuation"
             icon={<FileText size={14} />}
-            active={view === 'notes' && openNote?.filename === 'style-guide.md'}
-            onClick={() => void actions.loadNote('style-guide.md', 'Style Guide')}
+            active={view === 'notes' && openNote?.filename === styleGuideNote.filename}
+            onClick={() => void actions.loadNote(styleGuideNote.filename, styleGuideNote.title)}
           />
         </NavSection>
         {props.hasPipeline && (

@@ -1,6 +1,6 @@
-/** Small building blocks shared by the settings and project settings dialogs. */
+/** Small building blocks of the settings-style dialogs (global settings, project settings). */
 import type { ReactNode } from 'react';
-import { X } from 'lucide-react';
+import { Check, X } from 'lucide-react';
 
 // The shared component classes of styles.css (.field, .btn).
 export const inputClass = 'field';
@@ -62,6 +62,35 @@ export function ModalFrame({ title, closeTooltip, onClose, footer, children, wid
   );
 }
 
+/** The left side of a dialog footer: the last error, else "Settings saved." after a save; then `children`. */
+export function SaveOutcome({
+  error,
+  saved,
+  checkMark = false,
+  children,
+}: {
+  error: string | null;
+  saved: boolean;
+  checkMark?: boolean;
+  children?: ReactNode;
+}) {
+  return (
+    <div className="mr-auto min-w-0 text-sm">
+      {error ? (
+        <span role="alert" className="text-red-400">
+          {error}
+        </span>
+      ) : saved ? (
+        <span role="status" className="inline-flex items-center gap-1 text-green-500">
+          {checkMark && <Check size={14} aria-hidden />}
+          Settings saved.
+        </span>
+      ) : null}
+      {children}
+    </div>
+  );
+}
+
 export function Section({ title, children }: { title: string; children: ReactNode }) {
   return (
     <section className="space-y-3" aria-label={title}>
@@ -78,6 +107,17 @@ export function FieldLabel({ children, htmlFor }: { children: ReactNode; htmlFor
     <label htmlFor={htmlFor} className="block text-sm font-medium">
       {children}
     </label>
+  );
+}
+
+/** A labelled control, with an optional note between the label and the control. */
+export function Field({ id, label, note, children }: { id: string; label: string; note?: string; children: ReactNode }) {
+  return (
+    <div className="space-y-1">
+      <FieldLabel htmlFor={id}>{label}</FieldLabel>
+      {note && <p className={mutedText}>{note}</p>}
+      {children}
+    </div>
   );
 }
 

@@ -1,39 +1,47 @@
-/** A scripted backend for the summary tests: routes by "METHOD /path", records every call. */
+/**
+ * A scripted backend for tests: answers "METHOD /path" from a table through a stubbed fetch and
+ * records every request in order. Only tests import it.
+ */
 import { vi } from 'vitest';
 
-export interface Call {
+export interface SentRequest {
   method: string;
   path: string;
   query: Record<string, string>;
+  /** Loosely typed: tests read members of the bodies they sent. */
   body: any;
 }
 
-/** A reply: a JSON body (status 200), `{ status, body }`, or 'unreachable' for a network failure. */
+/** A reply: a JSON body (status 200), `status(code, body)`, or `unreachable` for a network failure. */
 export type Reply = unknown;
-export type Handler = (call: Call) => Reply | Promise<Reply>;
+export type Handler = (request: SentRequest) => Reply | Promise<Reply>;
+export type Routes = Record<string, Handler | Reply>;
 
+/** A reply with this status; a string body is sent as it is (not as JSON). */
 export function status(code: number, body: unknown = {}) {
   return { __status: code, body };
 }
 
 export const unreachable = 'unreachable';
 
-export function stubBackend(routes: Record<string, Handler | Reply>) {
-  const calls: Call[] = [];
+/** Stubs fetch with `routes`; returns the list of requests sent, which grows as the test runs. */
+export function stubBackend(routes: Routes): SentRequest[] {
+  const sent: SentRequest[] = [];
   vi.stubGlobal(
     'fetch',
     vi.fn(async (url: string, init: RequestInit = {}) => {
       const parsed = new URL(url);
-      const call: Call = {
+      const request: SentRequest = {
         method: init.method ?? 'GET',
         path: parsed.pathname,
         query: Object.fromEntries(parsed.searchParams),
         body: typeof init.body === 'string' ? JSON.parse(init.body) : undefined,
       };
-      calls.push(call);
-      const route = routes[`${call.method} ${call.path}`];
+      sent.push(request);
+      const route = routes[`${request.method} ${request.path}`];
+      // An unlisted route answers with an odd status, so a test that forgot one fails visibly.
       if (route === undefined) return new Response('{"detail":"no route in test"}', { status: 599 });
-      const reply = typeof route === 'function' ? await (route as Handler)(call) : route;
+      const reply = typeof route === 'function' ? await (route as Handler)(request) : route;
       if (reply === unreachable) throw new TypeError('Failed to fetch');
       if (reply && typeof reply === 'object' && '__status' in reply) {
         const { __status, body } = reply as { __status: number; body: unknown };
@@ -42,7 +50,12 @@ export function stubBackend(routes: Record<string, Handler | Reply>) {
       return new Response(JSON.stringify(reply ?? {}), { status: 200 });
     }),
   );
-  return calls;
+  return sent;
+}
+
+/** The requests sent to one "METHOD /path". */
+export function requestsTo(sent: SentRequest[], route: string): SentRequest[] {
+  return sent.filter((request) => `${request.method} ${request.path}` === route);
 }
 
 /** A promise with its resolver, to hold a reply until the test lets it go. */
