@@ -1,0 +1,165 @@
+#include "documents/summaries.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include <fmt/core.h>
+#include <yaml-cpp/yaml.h>
+
+#include "core/atomic_file.hpp"
+#include "core/error.hpp"
+#include "core/log.hpp"
+#include "documents/storage.hpp"
+
+namespace tessaly::documents {
+namespace {
+
+void require_index(int index) {
+  if (index < 1) throw core::bad_request("Scene numbers start at 1.");
+}
+
+fs::path scene_file(const fs::path& root, std::string_view chapter_filename, int index) {
+  require_index(index);
+  return scene_summary_dir(root, chapter_filename) / fmt::format("{:02d}.md", index);
+}
+
+/// A chapter must exist before a summary is stored for it, so no summary is left without one.
+void require_chapter(const fs::path& root, std::string_view chapter_filename) {
+  std::error_code ec;
+  if (!fs::is_regular_file(chapter_path(root, chapter_filename), ec))
+    throw core::not_found(fmt::format("Chapter not found: {}", chapter_filename));
+}
+
+std::string render_scene(const SceneSummary& scene) {
+  YAML::Emitter yaml;
+  yaml << YAML::BeginMap << YAML::Key << "title" << YAML::Value << YAML::DoubleQuoted << scene.title
+       << YAML::EndMap;
+  return fmt::format("---\n{}\n---\n\n{}", yaml.c_str(), scene.content);
+}
+
+SceneSummary parse_scene(int index, const std::string& text) {
+  SceneSummary scene{index, "", text};
+  if (!text.starts_with("---\n")) return scene;
+  size_t close = text.find("\n---\n", 3);
+  if (close == std::string::npos) return scene;
+  try {
+    YAML::Node header = YAML::Load(text.substr(4, close - 4));
+    if (header.IsMap() && header["title"] && header["title"].IsScalar())
+      scene.title = header["title"].as<std::string>();
+  } catch (const YAML::Exception& error) {
+    core::log_error("unreadable scene summary header: {}", error.what());
+  }
+  scene.content = text.substr(close + 5);
+  if (scene.content.starts_with("\n")) scene.content.erase(0, 1);
+  return scene;
+}
+
+/// "07.md" → 7; anything not written by scene_file (such as "7.md" or "x.md") → 0.
+int index_of(const std::string& name) {
+  if (!name.ends_with(".md") || name.size() <= 3 || name.size() > 12) return 0;
+  std::string digits = name.substr(0, name.size() - 3);
+  if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return 0;
+  int index = std::stoi(digits);
+  return fmt::format("{:02d}.md", index) == name ? index : 0;
+}
+
+}  // namespace
+
+std::optional<std::string> read_chapter_summary(const fs::path& root,
+                                                std::string_view chapter_filename) {
+  return core::read_file(chapter_summary_path(root, chapter_filename));
+}
+
+void write_chapter_summary(const fs::path& root, std::string_view chapter_filename,
+                           std::string_view content) {
+  fs::path path = chapter_summary_path(root, chapter_filename);
+  auto lock = core::lock_folder(root);
+  require_chapter(root, chapter_filename);
+  core::write_file_atomic(path, content);
+}
+
+bool delete_chapter_summary(const fs::path& root, std::string_view chapter_filename) {
+  fs::path path = chapter_summary_path(root, chapter_filename);
+  auto lock = core::lock_folder(root);
+  return core::remove_file(path);
+}
+
+std::optional<SceneSummary> read_scene_summary(const fs::path& root,
+                                               std::string_view chapter_filename, int index) {
+  auto text = core::read_file(scene_file(root, chapter_filename, index));
+  if (!text) return std::nullopt;
+  return parse_scene(index, *text);
+}
+
+void write_scene_summary(const fs::path& root, std::string_view chapter_filename,
+                         const SceneSummary& scene) {
+  fs::path path = scene_file(root, chapter_filename, scene.index);
+  auto lock = core::lock_folder(root);
+  require_chapter(root, chapter_filename);
+  core::write_file_atomic(path, render_scene(scene));
+}
+
+bool delete_scene_summary(const fs::path& root, std::string_view chapter_filename, int index) {
+  fs::path path = scene_file(root, chapter_filename, index);
+  auto lock = core::lock_folder(root);
+  return core::remove_file(path);
+}
+
+std::vector<SceneSummary> list_scene_summaries(const fs::path& root,
+                                               std::string_view chapter_filename) {
+  std::vector<SceneSummary> scenes;
+  std::error_code ec;
+  for (fs::directory_iterator it(scene_summary_dir(root, chapter_filename), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    int index = index_of(it->path().filename().string());
+    if (index < 1) continue;
+    if (auto text = core::read_file(it->path())) scenes.push_back(parse_scene(index, *text));
+  }
+  std::sort(scenes.begin(), scenes.end(),
+            [](const auto& a, const auto& b) { return a.index < b.index; });
+  return scenes;
+}
+
+std::vector<std::string> chapters_with_summary(const fs::path& root) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(root / "summaries" / "chapters", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (it->is_regular_file(ec) && !it->is_symlink(ec) && name.ends_with(".md") &&
+        name.size() > 3 && !name.starts_with("."))
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> chapters_with_scene_summaries(const fs::path& root) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(root / "summaries" / "scenes", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (!it->is_directory(ec) || it->is_symlink(ec) || name.starts_with(".")) continue;
+    if (!list_scene_summaries(root, name + ".md").empty()) names.push_back(name + ".md");
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void delete_all_summaries(const fs::path& root, std::string_view chapter_filename) {
+  auto lock = core::lock_folder(root);
+  core::remove_file(chapter_summary_path(root, chapter_filename));
+  fs::path scenes = scene_summary_dir(root, chapter_filename);
+  std::error_code ec;
+  if (fs::is_symlink(scenes, ec)) {
+    fs::remove(scenes, ec);  // never follow a link out of the project
+  } else {
+    fs::remove_all(scenes, ec);
+  }
+  if (ec) throw core::ApiError(500, "Could not remove the chapter's scene summaries.");
+}
+
+}  // namespace tessaly::documents

@@ -1,0 +1,113 @@
+#include "projects/project_meta.hpp"
+
+#include <fmt/core.h>
+
+#include "core/atomic_file.hpp"
+#include "core/error.hpp"
+#include "core/ids.hpp"
+#include "core/log.hpp"
+#include "core/paths.hpp"
+#include "projects/project_files.hpp"
+#include "projects/series.hpp"
+
+namespace tessaly::projects {
+namespace {
+
+using nlohmann::json;
+
+std::string text_member(const json& object, const char* key, std::string fallback) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+std::optional<std::string> optional_member(const json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string() || it->get<std::string>().empty()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+json optional_json(const std::optional<std::string>& value) {
+  return value ? json(*value) : json(nullptr);
+}
+
+}  // namespace
+
+fs::path require_project(std::string_view folder_path) {
+  fs::path root = core::existing_folder(folder_path, "project folder");
+  std::error_code ec;
+  if (!fs::is_regular_file(meta_file(root), ec))
+    throw core::not_found(fmt::format("No Tessaly project was found at {}", folder_path));
+  return root;
+}
+
+ProjectMeta read_meta(const fs::path& root) {
+  auto text = core::read_file(meta_file(root));
+  if (!text)
+    throw core::not_found(fmt::format("No Tessaly project was found at {}", root.string()));
+  json stored = json::parse(*text, nullptr, false);
+  if (!stored.is_object())
+    throw core::conflict(fmt::format("The project file {} is damaged (not a JSON object).",
+                                     meta_file(root).string()));
+  ProjectMeta meta;
+  meta.id = text_member(stored, "id", "");
+  meta.title = text_member(stored, "title", root.filename().string());
+  meta.description = text_member(stored, "description", "");
+  meta.story_type = text_member(stored, "story_type", meta.story_type);
+  meta.content_mode_default =
+      text_member(stored, "content_mode_default", meta.content_mode_default);
+  meta.default_model = optional_member(stored, "default_model");
+  meta.outline_template = text_member(stored, "outline_template", meta.outline_template);
+  meta.genre = text_member(stored, "genre", "");
+  meta.tone = text_member(stored, "tone", "");
+  meta.cost_tier = text_member(stored, "cost_tier", meta.cost_tier);
+  meta.series_id = optional_member(stored, "series_id");
+  meta.series_path = optional_member(stored, "series_path");
+  meta.created_at = text_member(stored, "created_at", "");
+  // A book follows its series folder when the series was moved or copied as a whole.
+  if (meta.series_id) {
+    if (auto series = read_series_if_any(root.parent_path());
+        series && series->id == *meta.series_id)
+      meta.series_path = root.parent_path().string();
+  }
+  return meta;
+}
+
+void write_meta(const fs::path& root, const ProjectMeta& meta) {
+  json stored = {
+      {"id", meta.id},
+      {"title", meta.title},
+      {"description", meta.description},
+      {"story_type", meta.story_type},
+      {"content_mode_default", meta.content_mode_default},
+      {"default_model", optional_json(meta.default_model)},
+      {"outline_template", meta.outline_template},
+      {"genre", meta.genre},
+      {"tone", meta.tone},
+      {"cost_tier", meta.cost_tier},
+      {"series_id", optional_json(meta.series_id)},
+      {"series_path", optional_json(meta.series_path)},
+      {"created_at", meta.created_at},
+  };
+  core::write_file_atomic(meta_file(root), stored.dump(2) + "\n");
+}
+
+nlohmann::json to_record(const fs::path& root, const ProjectMeta& meta) {
+  return {
+      {"root_path", root.string()},
+      {"project_id", meta.id},
+      {"title", meta.title},
+      {"description", meta.description},
+      {"story_type", meta.story_type},
+      {"content_mode_default", meta.content_mode_default},
+      {"default_model", optional_json(meta.default_model)},
+      {"outline_template", meta.outline_template},
+      {"genre", meta.genre},
+      {"tone", meta.tone},
+      {"cost_tier", meta.cost_tier},
+      {"series_id", optional_json(meta.series_id)},
+      {"series_path", optional_json(meta.series_path)},
+      {"created_at", meta.created_at},
+  };
+}
+
+}  // namespace tessaly::projects

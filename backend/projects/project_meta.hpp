@@ -1,0 +1,41 @@
+#pragma once
+// A project's metadata (project.json) and how the service finds a project folder.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace tessaly::projects {
+
+namespace fs = std::filesystem;
+
+struct ProjectMeta {
+  std::string id;  // UUID
+  std::string title;
+  std::string description;
+  std::string story_type = "novel";
+  std::string content_mode_default = "general";
+  std::optional<std::string> default_model;
+  std::string outline_template = "novel";
+  std::string genre;
+  std::string tone;
+  std::string cost_tier = "standard";
+  std::optional<std::string> series_id;
+  std::optional<std::string> series_path;
+  std::string created_at;  // ISO 8601, UTC
+};
+
+/// The canonical root of the project named by `folder_path` (an absolute path sent by the
+/// interface). 404 when the folder or its project.json is missing, 400 for a bad path.
+fs::path require_project(std::string_view folder_path);
+
+ProjectMeta read_meta(const fs::path& root);
+void write_meta(const fs::path& root, const ProjectMeta& meta);
+
+/// The `ProjectRecord` the interface reads (root_path, title, description, content_mode_default,
+/// default_model, outline_template, series_id, series_path, plus the other members).
+nlohmann::json to_record(const fs::path& root, const ProjectMeta& meta);
+
+}  // namespace tessaly::projects

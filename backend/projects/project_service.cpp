@@ -1,0 +1,138 @@
+#include "projects/project_service.hpp"
+
+#include <fmt/core.h>
+
+#include "core/atomic_file.hpp"
+#include "core/error.hpp"
+#include "core/ids.hpp"
+#include "core/json_fields.hpp"
+#include "core/paths.hpp"
+#include "projects/project_files.hpp"
+#include "projects/recent.hpp"
+#include "projects/scaffolds.hpp"
+#include "projects/series.hpp"
+
+namespace tessaly::projects {
+namespace {
+
+using nlohmann::json;
+
+void lay_out_project(const fs::path& folder, const ProjectMeta& meta) {
+  for (const char* sub : {"manuscript", "notes", "summaries/chapters", "summaries/scenes",
+                          "profiles/character", "profiles/relationship", "profiles/location",
+                          "profiles/lore", "exports", "snapshots", "pipeline", ".tessaly"})
+    fs::create_directories(folder / sub);
+  core::write_file_atomic(folder / "notes" / "outline.md", outline_scaffold(meta.story_type));
+  core::write_file_atomic(folder / "notes" / "style-guide.md", style_guide_scaffold());
+  // project.json last: a folder without it is not (yet) a project.
+  write_meta(folder, meta);
+}
+
+void require_content_mode(std::string_view mode) {
+  require_one_of("content mode", mode, {"general", "mature", "explicit"});
+}
+
+}  // namespace
+
+json create_project(const fs::path& parent, const NewProject& request, ProjectMeta base) {
+  if (!is_story_type(request.story_type))
+    throw core::bad_request(fmt::format("'{}' is not a known story type.", request.story_type));
+  base.id = core::uuid_v4();
+  base.title = require_title(request.title, "project title");
+  base.description = request.description;
+  base.story_type = request.story_type;
+  base.outline_template = outline_template_for(request.story_type);
+  base.created_at = now_iso();
+  fs::path root =
+      create_folder_atomically(parent, core::safe_folder_name(base.title),
+                               [&](const fs::path& folder) { lay_out_project(folder, base); });
+  record_opened(root, base);
+  return to_record(root, base);
+}
+
+json create_in_series(const fs::path& series_folder, const NewProject& request) {
+  auto series = read_series_if_any(series_folder);
+  if (!series)
+    throw core::not_found(fmt::format("No Tessaly series was found at {}", series_folder.string()));
+  ProjectMeta base;
+  base.content_mode_default = series->content_mode;
+  base.genre = series->genre;
+  base.tone = series->tone;
+  base.series_id = series->id;
+  base.series_path = series_folder.string();
+  return create_project(series_folder, request, base);
+}
+
+json open_project(const fs::path& root) {
+  auto lock = core::lock_folder(root);
+  ProjectMeta meta = read_meta(root);
+  if (meta.id.empty()) {  // a hand-made project.json: give it an identity once
+    meta.id = core::uuid_v4();
+    write_meta(root, meta);
+  }
+  record_opened(root, meta);
+  return to_record(root, meta);
+}
+
+json inspect_folder(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::is_regular_file(meta_file(folder), ec)) {
+    return {{"kind", "project"},
+            {"path", folder.string()},
+            {"title", read_meta(folder).title},
+            {"books", json::array()}};
+  }
+  if (auto series = read_series_if_any(folder)) {
+    return {{"kind", "series"},
+            {"path", folder.string()},
+            {"title", series->name},
+            {"books", list_books(folder)}};
+  }
+  return {{"kind", "other"}, {"path", folder.string()}, {"title", ""}, {"books", json::array()}};
+}
+
+json project_settings(const fs::path& root) { return to_record(root, read_meta(root)); }
+
+json update_project_settings(const fs::path& root, const json& patch) {
+  auto title = core::optional_string(patch, "title");
+  auto description = core::optional_string(patch, "description");
+  auto genre = core::optional_string(patch, "genre");
+  auto tone = core::optional_string(patch, "tone");
+  auto content_mode = core::optional_string(patch, "content_mode_default");
+  auto cost_tier = core::optional_string(patch, "cost_tier");
+  auto default_model = core::optional_string(patch, "default_model");
+  if (content_mode) require_content_mode(*content_mode);
+  if (cost_tier) require_one_of("cost tier", *cost_tier, {"free", "budget", "standard", "premium"});
+
+  auto lock = core::lock_folder(root);
+  ProjectMeta meta = read_meta(root);
+  if (title && title->find_first_not_of(" \t\r\n") != std::string::npos)
+    meta.title = require_title(*title, "title");
+  if (description) meta.description = *description;
+  if (genre) meta.genre = *genre;
+  if (tone) meta.tone = *tone;
+  if (content_mode) meta.content_mode_default = *content_mode;
+  if (cost_tier) meta.cost_tier = *cost_tier;
+  if (patch.contains("default_model")) {
+    if (default_model && !default_model->empty()) {
+      meta.default_model = *default_model;
+    } else {
+      meta.default_model.reset();
+    }
+  }
+  write_meta(root, meta);
+  return to_record(root, meta);
+}
+
+std::string apply_outline_template(const fs::path& root, std::string_view template_type) {
+  require_one_of("outline template", template_type, {"novel", "short_story"});
+  std::string content = outline_scaffold(template_type);
+  auto lock = core::lock_folder(root);
+  ProjectMeta meta = read_meta(root);
+  core::write_file_atomic(root / "notes" / "outline.md", content);
+  meta.outline_template = std::string(template_type);
+  write_meta(root, meta);
+  return content;
+}
+
+}  // namespace tessaly::projects

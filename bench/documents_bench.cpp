@@ -1,0 +1,178 @@
+// Chapter list, read and save on a generated project of 200 chapters of 5,000 words each, through
+// the domain functions and through HTTP, and a save against a bare write+fsync of the same bytes.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include <fmt/core.h>
+
+#include "app/app.hpp"
+#include "core/atomic_file.hpp"
+#include "core/http_api.hpp"
+#include "documents/chapters.hpp"
+#include "projects/project_service.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tessaly;
+
+constexpr int kChapters = 200;
+constexpr int kWordsPerChapter = 5000;
+constexpr const char* kToken = "bench-token-0123456789abcdef0123456789abcdef";
+
+std::string make_chapter(int number, std::mt19937& rng) {
+  static const char* words[] = {"the",    "lantern",  "river",  "quietly", "Mara",  "crossed",
+                                "over",   "stone",    "and",    "a",       "storm", "gathered",
+                                "beyond", "hills",    "where",  "no",      "one",   "had",
+                                "ever",   "returned", "before", "night",   "fell",  "on"};
+  std::uniform_int_distribution<size_t> pick(0, std::size(words) - 1);
+  std::string text = fmt::format("# Chapter {}\n\n", number);
+  for (int i = 1; i <= kWordsPerChapter; ++i) {
+    text += words[pick(rng)];
+    text += i % 120 == 0 ? ".\n\n" : (i % 15 == 0 ? ". " : " ");
+    if (i % 1000 == 0) text += "---\n\n";
+  }
+  return text;
+}
+
+/// One project in a throwaway HOME, with the service listening on an ephemeral port.
+struct Fixture {
+  fs::path home;
+  fs::path root;
+  std::string chapter_text;
+  std::unique_ptr<app::Services> services;
+  std::unique_ptr<core::HttpApi> api;
+  std::thread thread;
+  int port = 0;
+
+  Fixture() {
+    std::string pattern = (fs::temp_directory_path() / "tessaly-bench-XXXXXX").string();
+    home = ::mkdtemp(pattern.data());
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    auto record = projects::create_project(home / "vault", {"Bench", "", "novel"});
+    root = record["root_path"].get<std::string>();
+    std::mt19937 rng(42);
+    for (int n = 1; n <= kChapters; ++n)
+      documents::write_chapter(root, fmt::format("{:03d}-chapter.md", n), make_chapter(n, rng));
+    chapter_text = documents::read_chapter(root, "100-chapter.md");
+
+    services = app::make_services();
+    api = std::make_unique<core::HttpApi>(
+        core::ServerOptions{.port = 0, .token = kToken, .ui_dir = std::nullopt});
+    app::register_routes(*api, *services);
+    port = api->bind();
+    thread = std::thread([this] { api->listen(); });
+    httplib::Client probe("127.0.0.1", port);
+    for (int i = 0; i < 500 && !probe.Get("/health"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+
+  ~Fixture() {
+    api->stop();
+    thread.join();
+    std::error_code ec;
+    fs::remove_all(home, ec);
+  }
+
+  httplib::Client client() const {
+    httplib::Client c("127.0.0.1", port);
+    c.set_keep_alive(true);
+    c.set_tcp_nodelay(true);
+    c.set_default_headers({{"Authorization", std::string("Bearer ") + kToken}});
+    return c;
+  }
+};
+
+Fixture& fixture() {
+  static Fixture instance;
+  return instance;
+}
+
+void BM_ListChapters(benchmark::State& state) {
+  auto& f = fixture();
+  for (auto _ : state) benchmark::DoNotOptimize(documents::list_chapters(f.root));
+  state.SetItemsProcessed(state.iterations() * kChapters);
+}
+BENCHMARK(BM_ListChapters)->Unit(benchmark::kMillisecond);
+
+void BM_ReadChapter(benchmark::State& state) {
+  auto& f = fixture();
+  for (auto _ : state) benchmark::DoNotOptimize(documents::read_chapter(f.root, "100-chapter.md"));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.chapter_text.size()));
+}
+BENCHMARK(BM_ReadChapter)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveChapter(benchmark::State& state) {
+  auto& f = fixture();
+  for (auto _ : state) documents::write_chapter(f.root, "100-chapter.md", f.chapter_text);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.chapter_text.size()));
+}
+BENCHMARK(BM_SaveChapter)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/// The floor a durable save cannot beat: overwrite in place, write, fsync.
+void BM_BareWriteFsync(benchmark::State& state) {
+  auto& f = fixture();
+  const fs::path target = f.home / "bare.md";
+  for (auto _ : state) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, f.chapter_text.data(), f.chapter_text.size()) < 0 ||
+        ::fsync(fd) != 0) {
+      state.SkipWithError("bare write failed");
+    }
+    ::close(fd);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.chapter_text.size()));
+}
+BENCHMARK(BM_BareWriteFsync)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_HttpListChapters(benchmark::State& state) {
+  auto& f = fixture();
+  auto c = f.client();
+  for (auto _ : state) {
+    auto res = c.Get("/api/documents/chapters", httplib::Params{{"folder_path", f.root.string()}},
+                     httplib::Headers{});
+    if (!res || res->status != 200) state.SkipWithError("request failed");
+  }
+}
+BENCHMARK(BM_HttpListChapters)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HttpReadChapter(benchmark::State& state) {
+  auto& f = fixture();
+  auto c = f.client();
+  for (auto _ : state) {
+    auto res =
+        c.Get("/api/documents/chapter",
+              httplib::Params{{"folder_path", f.root.string()}, {"filename", "100-chapter.md"}},
+              httplib::Headers{});
+    if (!res || res->status != 200) state.SkipWithError("request failed");
+  }
+}
+BENCHMARK(BM_HttpReadChapter)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_HttpSaveChapter(benchmark::State& state) {
+  auto& f = fixture();
+  auto c = f.client();
+  const std::string body = nlohmann::json{
+      {"folder_path", f.root.string()},
+      {"filename", "100-chapter.md"},
+      {"content",
+       f.chapter_text}}.dump();
+  for (auto _ : state) {
+    auto res = c.Post("/api/documents/chapter", body, "application/json");
+    if (!res || res->status != 200) state.SkipWithError("request failed");
+  }
+}
+BENCHMARK(BM_HttpSaveChapter)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
