@@ -1,20 +1,29 @@
 #include "app/app.hpp"
 
+#include "ai/routes.hpp"
 #include "core/dirs.hpp"
+#include "documents/routes.hpp"
+#include "projects/routes.hpp"
 #include "settings/routes.hpp"
 
 namespace tessaly::app {
 
 std::unique_ptr<Services> make_services() {
   const auto config = core::config_dir();
-  return std::unique_ptr<Services>(new Services{
+  auto services = std::unique_ptr<Services>(new Services{
       settings::SettingsStore(config / "settings.json",
                               settings::make_secret_store(config / "secrets.json")),
+      nullptr,
   });
+  services->ai = std::make_unique<ai::AiService>(services->settings);
+  return services;
 }
 
 void register_routes(core::HttpApi& api, Services& services) {
   settings::register_routes(api, services.settings);
+  projects::register_routes(api, services.settings);
+  documents::register_routes(api);
+  ai::register_routes(api, *services.ai);
 }
 
 }  // namespace tessaly::app

@@ -2,6 +2,7 @@
 // Composes the service: every domain's store and routes on one HttpApi.
 #include <memory>
 
+#include "ai/ai_service.hpp"
 #include "core/http_api.hpp"
 #include "settings/settings_store.hpp"
 
@@ -10,6 +11,7 @@ namespace tessaly::app {
 /// The long-lived services the routes share. Built from the XDG folders of the current HOME.
 struct Services {
   settings::SettingsStore settings;
+  std::unique_ptr<ai::AiService> ai;  // reads `settings`; made right after it
 };
 
 std::unique_ptr<Services> make_services();

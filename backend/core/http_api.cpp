@@ -128,7 +128,9 @@ void HttpApi::install_policies() {
       send_detail(res, 401, "Missing or wrong session token. Reopen Tessaly from its window or the address it printed.");
       return httplib::Server::HandlerResponse::Handled;
     }
-    if ((req.method == "POST" || req.method == "PUT") &&
+    const std::string length = req.get_header_value("Content-Length");
+    const bool has_body = (!length.empty() && length != "0") || req.has_header("Transfer-Encoding");
+    if ((req.method == "POST" || req.method == "PUT") && has_body &&
         !req.get_header_value("Content-Type").starts_with(kJson)) {
       send_detail(res, 415, "The request body must be sent as application/json.");
       return httplib::Server::HandlerResponse::Handled;
@@ -181,7 +183,8 @@ httplib::Server::Handler HttpApi::wrap(ApiHandler handler, bool has_body) {
   return [handler = std::move(handler), has_body](const httplib::Request& req,
                                                   httplib::Response& res) {
     try {
-      json body = has_body ? parse_object_body(req.body) : json::object();
+      // An operation without inputs may be posted with no body at all.
+      json body = has_body && !req.body.empty() ? parse_object_body(req.body) : json::object();
       json reply = handler(ApiRequest(req, std::move(body)));
       res.status = 200;
       res.set_content(reply.dump(-1, ' ', false, json::error_handler_t::replace), kJson);

@@ -78,6 +78,9 @@ TEST(ServiceContract, FailuresAreJsonWithADetail) {
   EXPECT_EQ(wrong_type->status, 422);
   EXPECT_NE(json::parse(wrong_type->body)["detail"].get<std::string>().find("theme"), std::string::npos);
 
+  // An operation without inputs may be posted bare; a body of another type is refused.
+  auto bare = client.Post("/api/no/such/thing", headers, "", "");
+  EXPECT_EQ(bare->status, 404);
   auto form = client.Put("/api/settings", headers, "theme=light", "application/x-www-form-urlencoded");
   EXPECT_EQ(form->status, 415);
 

@@ -1,0 +1,122 @@
+#include "ai/ai_service.hpp"
+
+#include <fmt/core.h>
+
+#include "ai/structured_reply.hpp"
+#include "core/error.hpp"
+#include "core/log.hpp"
+#include "projects/project_meta.hpp"
+#include "settings/settings_store.hpp"
+
+namespace tessaly::ai {
+
+void AiUsage::add(const TokenUsage& usage, std::optional<double> cost) {
+  prompt_tokens += usage.prompt_tokens;
+  completion_tokens += usage.completion_tokens;
+  cost_usd = cost_usd && cost ? std::optional(*cost_usd + *cost) : std::nullopt;
+}
+
+void AiUsage::add(const AiUsage& other) {
+  add(TokenUsage{other.prompt_tokens, other.completion_tokens}, other.cost_usd);
+}
+
+nlohmann::json AiUsage::to_json() const {
+  return {{"prompt_tokens", prompt_tokens},
+          {"completion_tokens", completion_tokens},
+          {"cost_usd", cost_usd ? nlohmann::json(*cost_usd) : nlohmann::json(nullptr)}};
+}
+
+StoryContext story_context(const projects::ProjectMeta& meta) {
+  return {meta.title, meta.story_type, meta.genre, meta.tone, meta.description};
+}
+
+AiService::AiService(settings::SettingsStore& settings, AiOptions options)
+    : settings_(settings), options_(std::move(options)), catalog_(settings, options_.listing) {
+  settings_.on_change([this] { catalog_.invalidate(); });
+}
+
+KeyLookup AiService::keys() const {
+  return [this](const std::string& id) { return settings_.api_key(id); };
+}
+
+AiTarget AiService::prepare(const std::optional<std::string>& requested,
+                            const std::optional<std::string>& project_default,
+                            const std::string& content_mode) {
+  check_content_mode(content_mode);
+  const settings::AppSettings s = settings_.load();
+  const std::string model_id = choose_model(requested, project_default, s);
+  check_model_allowed(s, model_id, content_mode);
+  return {route_model(s, keys(), model_id), content_mode};
+}
+
+ChatRequest AiService::make_request(const AiTarget& target, std::vector<ChatMessage> messages,
+                                    std::optional<double> temperature) const {
+  // Hidden traits are the author's private notes: they never leave the machine, whichever
+  // feature built the message.
+  for (auto& m : messages) m.content = strip_hidden_traits(m.content);
+  return {target.model.provider_model, std::move(messages), temperature, std::nullopt};
+}
+
+CallOptions AiService::chat_options(const std::function<bool()>& cancelled) const {
+  CallOptions options = options_.chat;
+  options.cancelled = cancelled;
+  return options;
+}
+
+AiReply AiService::finish(const AiTarget& target, ChatResult result) {
+  const auto& endpoint = target.model.endpoint;
+  if (result.content.find_first_not_of(" \t\r\n") == std::string::npos) {
+    throw core::bad_gateway(
+        fmt::format("{} returned an empty reply for the model '{}'. Try again, or choose "
+                    "another model.",
+                    endpoint.label, target.model.model_id));
+  }
+  AiReply reply;
+  reply.content = std::move(result.content);
+  reply.usage.add(result.usage, catalog_.cost_usd(target.model, result.usage));
+  core::log_info("ai: {} via {}: {} prompt + {} completion tokens", target.model.model_id,
+                 endpoint.provider_id, result.usage.prompt_tokens, result.usage.completion_tokens);
+  return reply;
+}
+
+AiReply AiService::send(const AiTarget& target, std::vector<ChatMessage> messages,
+                        const std::function<bool()>& cancelled, std::optional<double> temperature) {
+  ChatRequest request = make_request(target, std::move(messages), temperature);
+  return finish(target, chat(target.model.endpoint, request, chat_options(cancelled)));
+}
+
+AiReply AiService::stream(const AiTarget& target, std::vector<ChatMessage> messages,
+                          const std::function<bool()>& cancelled,
+                          const std::function<void(std::string_view)>& on_delta,
+                          std::optional<double> temperature) {
+  ChatRequest request = make_request(target, std::move(messages), temperature);
+  return finish(target,
+                chat_stream(target.model.endpoint, request, chat_options(cancelled), on_delta));
+}
+
+AiJsonReply AiService::send_for_json(const AiTarget& target, std::vector<ChatMessage> messages,
+                                     const std::function<bool()>& cancelled,
+                                     std::optional<double> temperature) {
+  AiJsonReply out;
+  AiReply first = send(target, messages, cancelled, temperature);
+  out.usage.add(first.usage);
+  if (auto value = extract_json(first.content)) {
+    out.value = std::move(*value);
+    return out;
+  }
+  messages.push_back({"assistant", first.content});
+  messages.push_back({"user", std::string(prompt_template("common/json_repair"))});
+  AiReply second = send(target, std::move(messages), cancelled, temperature);
+  out.usage.add(second.usage);
+  if (auto value = extract_json(second.content)) {
+    out.value = std::move(*value);
+    return out;
+  }
+  throw core::bad_gateway(
+      fmt::format("The model '{}' did not answer in the expected JSON form, even when asked again. "
+                  "Try again, or choose "
+                  "another model.",
+                  target.model.model_id));
+}
+
+}  // namespace tessaly::ai

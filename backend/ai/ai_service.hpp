@@ -1,0 +1,109 @@
+#pragma once
+// The one place AI requests are sent: model choice and the author's model rules, routing, hidden
+// trait removal, the call itself, structured replies with one repair retry, and usage with cost.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ai/model_catalog.hpp"
+#include "ai/model_routing.hpp"
+#include "ai/prompt.hpp"
+#include "ai/provider_client.hpp"
+
+namespace tessaly::settings {
+class SettingsStore;
+}
+namespace tessaly::projects {
+struct ProjectMeta;
+}
+
+namespace tessaly::ai {
+
+struct AiOptions {
+  CallOptions chat{std::chrono::seconds(10), std::chrono::seconds(300), {}};
+  CallOptions listing{std::chrono::seconds(10), std::chrono::seconds(30), {}};
+  /// Longest piece of manuscript text sent in one summary request; longer texts are read in
+  /// parts whose notes are merged.
+  size_t summary_chunk_chars = 24'000;
+};
+
+/// What a feature's requests cost, summed over its calls.
+struct AiUsage {
+  long long prompt_tokens = 0;
+  long long completion_tokens = 0;
+  std::optional<double> cost_usd = 0.0;  // nullopt once any call's price was unknown
+
+  void add(const TokenUsage& usage, std::optional<double> cost);
+  void add(const AiUsage& other);
+  nlohmann::json to_json() const;
+};
+
+/// A model chosen, allowed and routed, with the content mode the request runs under.
+struct AiTarget {
+  RoutedModel model;
+  std::string content_mode;
+};
+
+struct AiReply {
+  std::string content;
+  AiUsage usage;
+};
+
+struct AiJsonReply {
+  nlohmann::json value;
+  AiUsage usage;
+};
+
+/// The story context of a project for system prompts.
+StoryContext story_context(const projects::ProjectMeta& meta);
+
+class AiService {
+ public:
+  explicit AiService(settings::SettingsStore& settings, AiOptions options = {});
+  AiService(const AiService&) = delete;
+  AiService& operator=(const AiService&) = delete;
+
+  AiOptions& options() { return options_; }
+  ModelCatalog& catalog() { return catalog_; }
+  settings::SettingsStore& settings() { return settings_; }
+  KeyLookup keys() const;
+
+  /// Chooses the model (the request's, the project's default, the global default), checks the
+  /// content mode and the author's model rules, and routes it. 400/422 with the reason.
+  AiTarget prepare(const std::optional<std::string>& requested,
+                   const std::optional<std::string>& project_default,
+                   const std::string& content_mode);
+
+  /// Sends one conversation and waits for the reply. Hidden traits are removed from every
+  /// message first; an empty reply is a 502.
+  AiReply send(const AiTarget& target, std::vector<ChatMessage> messages,
+               const std::function<bool()>& cancelled,
+               std::optional<double> temperature = std::nullopt);
+
+  /// The same, streamed: `on_delta` receives the text as it arrives.
+  AiReply stream(const AiTarget& target, std::vector<ChatMessage> messages,
+                 const std::function<bool()>& cancelled,
+                 const std::function<void(std::string_view)>& on_delta,
+                 std::optional<double> temperature = std::nullopt);
+
+  /// Sends a conversation whose answer must be JSON; when the reply holds none, asks once more
+  /// for valid JSON only, then gives up with a 502.
+  AiJsonReply send_for_json(const AiTarget& target, std::vector<ChatMessage> messages,
+                            const std::function<bool()>& cancelled,
+                            std::optional<double> temperature = std::nullopt);
+
+ private:
+  ChatRequest make_request(const AiTarget& target, std::vector<ChatMessage> messages,
+                           std::optional<double> temperature) const;
+  CallOptions chat_options(const std::function<bool()>& cancelled) const;
+  AiReply finish(const AiTarget& target, ChatResult result);
+
+  settings::SettingsStore& settings_;
+  AiOptions options_;
+  ModelCatalog catalog_;
+};
+
+}  // namespace tessaly::ai
