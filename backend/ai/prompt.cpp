@@ -107,7 +107,7 @@ size_t item_end(const std::vector<std::string_view>& lines, size_t first, size_t
 }  // namespace
 
 std::string_view prompt_template(std::string_view name) {
-  for (const auto& prompt : embedded::kPrompts)
+  for (const auto& prompt : embedded::kTexts)
     if (prompt.name == name) return prompt.text;
   throw std::logic_error(fmt::format("no prompt template '{}'", name));
 }

@@ -30,6 +30,24 @@ json optional_json(const std::optional<std::string>& value) {
   return value ? json(*value) : json(nullptr);
 }
 
+json stored_json(const ProjectMeta& meta) {
+  return {
+      {"id", meta.id},
+      {"title", meta.title},
+      {"description", meta.description},
+      {"story_type", meta.story_type},
+      {"content_mode_default", meta.content_mode_default},
+      {"default_model", optional_json(meta.default_model)},
+      {"outline_template", meta.outline_template},
+      {"genre", meta.genre},
+      {"tone", meta.tone},
+      {"cost_tier", meta.cost_tier},
+      {"series_id", optional_json(meta.series_id)},
+      {"series_path", optional_json(meta.series_path)},
+      {"created_at", meta.created_at},
+  };
+}
+
 }  // namespace
 
 fs::path require_project(std::string_view folder_path) {
@@ -73,41 +91,14 @@ ProjectMeta read_meta(const fs::path& root) {
 }
 
 void write_meta(const fs::path& root, const ProjectMeta& meta) {
-  json stored = {
-      {"id", meta.id},
-      {"title", meta.title},
-      {"description", meta.description},
-      {"story_type", meta.story_type},
-      {"content_mode_default", meta.content_mode_default},
-      {"default_model", optional_json(meta.default_model)},
-      {"outline_template", meta.outline_template},
-      {"genre", meta.genre},
-      {"tone", meta.tone},
-      {"cost_tier", meta.cost_tier},
-      {"series_id", optional_json(meta.series_id)},
-      {"series_path", optional_json(meta.series_path)},
-      {"created_at", meta.created_at},
-  };
-  core::write_file_atomic(meta_file(root), stored.dump(2) + "\n");
+  core::write_file_atomic(meta_file(root), stored_json(meta).dump(2) + "\n");
 }
 
 nlohmann::json to_record(const fs::path& root, const ProjectMeta& meta) {
-  return {
-      {"root_path", root.string()},
-      {"project_id", meta.id},
-      {"title", meta.title},
-      {"description", meta.description},
-      {"story_type", meta.story_type},
-      {"content_mode_default", meta.content_mode_default},
-      {"default_model", optional_json(meta.default_model)},
-      {"outline_template", meta.outline_template},
-      {"genre", meta.genre},
-      {"tone", meta.tone},
-      {"cost_tier", meta.cost_tier},
-      {"series_id", optional_json(meta.series_id)},
-      {"series_path", optional_json(meta.series_path)},
-      {"created_at", meta.created_at},
-  };
+  json record = stored_json(meta);
+  record["root_path"] = root.string();
+  record["project_id"] = meta.id;
+  return record;
 }
 
 }  // namespace tessaly::projects

@@ -11,7 +11,7 @@ namespace tessaly::projects {
 namespace {
 
 std::string_view embedded_text(std::string_view name) {
-  for (const auto& scaffold : embedded::kScaffolds)
+  for (const auto& scaffold : embedded::kTexts)
     if (scaffold.name == name) return scaffold.text;
   return {};
 }
