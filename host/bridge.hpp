@@ -1,0 +1,20 @@
+// The "tessaly" script message handler: the few things the page may ask of the host.
+#pragma once
+
+#include <string>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace tessaly::host {
+
+struct BridgeState {
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  std::string session_token;
+};
+
+/// Registers the handler (with replies) on `content`. `state` must outlive the content manager.
+void install_bridge(WebKitUserContentManager* content, BridgeState* state);
+
+}  // namespace tessaly::host

@@ -1,0 +1,131 @@
+#include "bridge_requests.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include <glib.h>
+
+namespace tessaly::host {
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t max_title = 500;
+constexpr size_t max_url = 8192;
+constexpr size_t max_filters = 32;
+constexpr size_t max_extensions = 64;
+constexpr size_t max_extension = 16;
+
+ParsedRequest refuse(std::string message) { return {std::nullopt, std::move(message)}; }
+
+/// The argument names not in `known`, listed for the refusal text.
+std::string unknown_keys(const json& args, std::initializer_list<std::string_view> known) {
+  std::string out;
+  for (const auto& [key, value] : args.items()) {
+    if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+    out += out.empty() ? key : ", " + key;
+  }
+  return out;
+}
+
+bool valid_extension(const std::string& ext) {
+  if (ext.empty() || ext.size() > max_extension) return false;
+  return std::all_of(ext.begin(), ext.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '-' || c == '+';
+  });
+}
+
+std::optional<std::string> read_filters(const json& value, std::vector<DialogFilter>& out) {
+  if (value.is_null()) return std::nullopt;
+  if (!value.is_array() || value.size() > max_filters) return "openDialog: filters must be a list";
+  for (const auto& item : value) {
+    if (!item.is_object() || !item.contains("name") || !item["name"].is_string() ||
+        !item.contains("extensions") || !item["extensions"].is_array() ||
+        item["extensions"].empty() || item["extensions"].size() > max_extensions ||
+        !unknown_keys(item, {"name", "extensions"}).empty())
+      return "openDialog: each filter needs a name and a list of extensions";
+    DialogFilter filter{item["name"].get<std::string>(), {}};
+    if (filter.name.size() > max_title) return "openDialog: a filter name is too long";
+    for (const auto& ext : item["extensions"]) {
+      if (!ext.is_string() || !valid_extension(ext.get<std::string>()))
+        return "openDialog: an extension must be letters or digits without a dot";
+      filter.extensions.push_back(ext.get<std::string>());
+    }
+    out.push_back(std::move(filter));
+  }
+  return std::nullopt;
+}
+
+ParsedRequest parse_open_dialog(const json& args) {
+  if (auto extra = unknown_keys(args, {"directory", "multiple", "title", "filters"});
+      !extra.empty())
+    return refuse("openDialog: unknown argument " + extra);
+  OpenDialogRequest request;
+  for (auto [key, target] :
+       {std::pair{"directory", &request.directory}, {"multiple", &request.multiple}}) {
+    if (!args.contains(key) || !args[key].is_boolean())
+      return refuse(std::string("openDialog: ") + key + " must be true or false");
+    *target = args[key].get<bool>();
+  }
+  if (!args.contains("title") || !args["title"].is_string())
+    return refuse("openDialog: title must be a text");
+  request.title = args["title"].get<std::string>();
+  if (request.title.size() > max_title) return refuse("openDialog: title is too long");
+  if (args.contains("filters")) {
+    if (auto error = read_filters(args["filters"], request.filters)) return refuse(*error);
+  }
+  return {request, {}};
+}
+
+ParsedRequest parse_open_url(const json& args) {
+  if (auto extra = unknown_keys(args, {"url"}); !extra.empty())
+    return refuse("openUrl: unknown argument " + extra);
+  if (!args.contains("url") || !args["url"].is_string())
+    return refuse("openUrl: url must be a text");
+  auto url = args["url"].get<std::string>();
+  if (!is_openable_url(url)) return refuse("openUrl: only http, https and mailto addresses open");
+  return {OpenUrlRequest{std::move(url)}, {}};
+}
+
+ParsedRequest parse_no_arguments(const json& args, std::string_view name, BridgeRequest request) {
+  if (!args.empty()) return refuse(std::string(name) + " takes no arguments");
+  return {std::move(request), {}};
+}
+
+}  // namespace
+
+ParsedRequest parse_bridge_request(const json& message) {
+  if (!message.is_object() || !message.contains("call") || !message["call"].is_string())
+    return refuse("A host call is an object {call, args}");
+  const auto name = message["call"].get<std::string>();
+  if (!unknown_keys(message, {"call", "args"}).empty())
+    return refuse("A host call has only call and args");
+  const json empty = json::object();
+  const json& args =
+      message.contains("args") && !message["args"].is_null() ? message["args"] : empty;
+  if (!args.is_object()) return refuse(name.substr(0, 64) + ": args must be an object");
+
+  if (name == "openDialog") return parse_open_dialog(args);
+  if (name == "openUrl") return parse_open_url(args);
+  if (name == "appVersion") return parse_no_arguments(args, name, AppVersionRequest{});
+  if (name == "sessionToken") return parse_no_arguments(args, name, SessionTokenRequest{});
+  return refuse("Unknown host call: " + name.substr(0, 64));
+}
+
+bool is_openable_url(std::string_view url) {
+  if (url.empty() || url.size() > max_url) return false;
+  // Spaces and control characters are where browsers and URI parsers disagree; no valid link needs
+  // them.
+  if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; }))
+    return false;
+  const std::string text(url);
+  GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (!uri) return false;
+  const std::string scheme = g_uri_get_scheme(uri);  // GLib lower-cases it
+  const char* host = g_uri_get_host(uri);
+  const bool ok = ((scheme == "http" || scheme == "https") && host && *host) || scheme == "mailto";
+  g_uri_unref(uri);
+  return ok;
+}
+
+}  // namespace tessaly::host

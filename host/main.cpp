@@ -1,0 +1,68 @@
+// tessaly: the desktop host. Opens the window "main" with the packed interface and keeps the
+// backend (tessaly-backend, beside this executable) running for as long as the window is open.
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include "app_window.hpp"
+#include "core/ids.hpp"
+#include "sidecar.hpp"
+#include "stale_backends.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tessaly::host;
+
+fs::path executable_dir() {
+  std::error_code error;
+  const fs::path self =
+      fs::read_symlink("/proc/self/exe", error);  // symlinks to the host resolve here
+  return error ? fs::current_path() : self.parent_path();
+}
+
+std::string web_data_dir(const char* base) {
+  return (fs::path(base) / "tessaly" / "webview").string();
+}
+
+/// The window-event handler: the window is gone, so is every backend.
+void on_window_destroyed(GtkWidget* /*window*/, gpointer /*data*/) {
+  kill_stale_backends();
+  gtk_main_quit();
+}
+
+/// SIGTERM, SIGINT and SIGHUP end the app the way closing its window does.
+gboolean on_stop_signal(gpointer data) {
+  static_cast<AppWindow*>(data)->close();
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_set_prgname("tessaly");
+  g_set_application_name("Tessaly");
+  if (!gtk_init_check(&argc, &argv)) {
+    std::cerr
+        << "tessaly: cannot open a display for the window. Without one, start tessaly-backend "
+           "by itself and open the address it prints in a browser.\n";
+    return 1;
+  }
+
+  // One token per launch: the backend requires it on every /api/ call; only this page gets it.
+  const std::string token = tessaly::core::random_token();
+  BackendSidecar sidecar;
+  start_backend(sidecar, executable_dir(), token);
+
+  AppWindow window({.session_token = token,
+                    .data_dir = web_data_dir(g_get_user_data_dir()),
+                    .cache_dir = web_data_dir(g_get_user_cache_dir())});
+  g_signal_connect(window.window(), "destroy", G_CALLBACK(on_window_destroyed), nullptr);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, on_stop_signal, &window);
+  window.show();
+  gtk_main();
+  return 0;
+}
