@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 
 (cd ui && npm run --silent build)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_BUILD_HOST=ON -DTESSALY_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
