@@ -193,6 +193,22 @@ describe('chapters', () => {
     expect(store.get().openChapter?.filename).toBe('04-the-storm.md');
   });
 
+  it('puts the cursor at the end of a new chapter, but not of a chapter merely opened', async () => {
+    docs.listChapters.mockResolvedValue([chapter(1)]);
+    const { actions } = setup({ prompt: () => 'The Storm' });
+    await actions.openProject(bookA);
+    const opened = { length: () => 9, applyEdit: vi.fn(), focus: vi.fn() };
+    actions.setEditor(opened as unknown as LiveEditor);
+    expect(opened.focus).not.toHaveBeenCalled();
+
+    docs.createChapterFile.mockResolvedValue({ filename: '02-the-storm.md', title: 'The Storm', path: '' });
+    await actions.createChapter();
+    const created = { length: () => 12, applyEdit: vi.fn(), focus: vi.fn() };
+    actions.setEditor(created as unknown as LiveEditor);
+    expect(created.applyEdit).toHaveBeenCalledWith({ changes: [], selection: { anchor: 12, head: 12 } });
+    expect(created.focus).toHaveBeenCalled();
+  });
+
   it.each([[null], [''], ['   ']])('a prompt answer of %j creates nothing', async (answer) => {
     docs.listChapters.mockResolvedValue([]);
     const { actions } = setup({ prompt: () => answer });

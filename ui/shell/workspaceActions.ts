@@ -38,6 +38,8 @@ const byFilename = (a: ChapterEntry, b: ChapterEntry) => a.filename.localeCompar
 
 export function createWorkspaceActions(store: WorkspaceStore, questions: Questions = browserQuestions) {
   const get = store.get;
+  /** The file name of a chapter just created, whose editor takes the focus when ready. */
+  let focusOnReady: string | null = null;
 
   /** True while the project of `generation` is still the open one. */
   const stillOpen = (generation: number) => get().project !== null && get().generation === generation;
@@ -155,6 +157,7 @@ export function createWorkspaceActions(store: WorkspaceStore, questions: Questio
       const entry = await createChapterFile(project.root_path, answer.trim());
       if (!stillOpen(generation)) return;
       store.update((state) => ({ chapters: [...state.chapters, entry].sort(byFilename) }));
+      focusOnReady = entry.filename;
       await loadChapter(entry);
     } catch (error) {
       showError(generation, error);
@@ -252,7 +255,16 @@ export function createWorkspaceActions(store: WorkspaceStore, questions: Questio
       if (!get().unsaved) store.update({ unsaved: true });
     },
     setUnsaved: (unsaved: boolean) => store.update({ unsaved }),
-    setEditor: (editor: LiveEditor | null) => store.update({ editor }),
+    setEditor(editor: LiveEditor | null) {
+      store.update({ editor });
+      // A chapter just created is ready to type into: cursor after its heading.
+      if (editor && focusOnReady && get().openChapter?.filename === focusOnReady) {
+        const end = editor.length();
+        editor.applyEdit({ changes: [], selection: { anchor: end, head: end } });
+        editor.focus();
+      }
+      focusOnReady = null;
+    },
     /** Forgets an editor that went away, unless another one took its place already. */
     dropEditor(editor: LiveEditor) {
       if (get().editor === editor) store.update({ editor: null, selectionText: '' });
