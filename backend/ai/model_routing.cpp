@@ -5,19 +5,15 @@
 #include <fmt/core.h>
 
 #include "core/error.hpp"
+#include "core/text.hpp"
 
 namespace tessaly::ai {
 namespace {
 
+using core::trimmed;
+
 constexpr const char* kOpenRouterDefaultUrl = "https://openrouter.ai/api/v1";
 constexpr const char* kRoutingPlace = "Settings → Model Routing";
-
-std::string trimmed(std::string_view text) {
-  size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return {};
-  size_t end = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(start, end - start + 1));
-}
 
 bool listed(const std::vector<std::string>& list, const std::string& id) {
   return std::any_of(list.begin(), list.end(),

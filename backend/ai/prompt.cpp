@@ -9,16 +9,12 @@
 #include "ai/prompt_texts.hpp"
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
+#include "core/text.hpp"
 
 namespace tessaly::ai {
 namespace {
 
-std::string trimmed(std::string_view text) {
-  size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return {};
-  size_t end = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(start, end - start + 1));
-}
+using core::trimmed;
 
 std::string_view chip_label(const std::string& type) {
   static const std::map<std::string, std::string_view> labels = {

@@ -1,5 +1,7 @@
 #include "ai/structured_reply.hpp"
 
+#include "core/text.hpp"
+
 namespace tessaly::ai {
 namespace {
 
@@ -7,14 +9,8 @@ using nlohmann::json;
 
 constexpr size_t kMaxCandidates = 64;
 
-std::string_view trim(std::string_view text) {
-  size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
-}
-
 std::optional<json> parse_structure(std::string_view text) {
-  text = trim(text);
+  text = core::trim_view(text);
   if (text.empty() || (text.front() != '{' && text.front() != '[')) return std::nullopt;
   json value = json::parse(text, nullptr, false);
   if (value.is_discarded()) return std::nullopt;
@@ -47,13 +43,13 @@ size_t balanced_end(std::string_view text, size_t start) {
 }  // namespace
 
 std::string_view strip_outer_fence(std::string_view text) {
-  std::string_view t = trim(text);
+  std::string_view t = core::trim_view(text);
   if (!t.starts_with("```") || !t.ends_with("```") || t.size() < 6) return text;
   size_t body = t.find('\n');
   if (body == std::string_view::npos) return text;
   std::string_view inner = t.substr(body + 1, t.size() - 3 - (body + 1));
   if (inner.find("```") != std::string_view::npos) return text;  // several blocks: leave it alone
-  return trim(inner);
+  return core::trim_view(inner);
 }
 
 std::optional<json> extract_json(std::string_view text) {

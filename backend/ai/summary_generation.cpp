@@ -7,6 +7,7 @@
 #include "ai/structured_reply.hpp"
 #include "core/error.hpp"
 #include "core/paths.hpp"
+#include "core/text.hpp"
 #include "documents/chapters.hpp"
 #include "documents/summaries.hpp"
 #include "projects/project_meta.hpp"
@@ -14,14 +15,10 @@
 namespace tessaly::ai {
 namespace {
 
+using core::trimmed;
+
 constexpr size_t kMinBudget = 256;
 constexpr size_t kNeighbourChars = 4'000;
-
-std::string trimmed(std::string_view text) {
-  size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return {};
-  return std::string(text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1));
-}
 
 std::string shortened(std::string text, size_t limit) {
   if (text.size() <= limit) return text;

@@ -12,6 +12,7 @@
 #include "core/json_fields.hpp"
 #include "core/log.hpp"
 #include "core/paths.hpp"
+#include "core/text.hpp"
 
 namespace tessaly::settings {
 namespace {
@@ -58,9 +59,7 @@ std::vector<KeyChange> merge(AppSettings& s, const json& patch) {
   };
   text("default_model", s.default_model);
   if (auto v = core::optional_string(patch, "vault_root")) {
-    std::string root = *v;
-    root.erase(0, root.find_first_not_of(" \t"));
-    root.erase(root.find_last_not_of(" \t") + 1);
+    std::string root = core::trimmed(*v);
     if (!root.empty() && !core::expand_home(root).is_absolute())
       throw core::bad_request("The project folder must be a full path, such as ~/Documents/Tessaly.");
     s.vault_root = root;
@@ -135,10 +134,8 @@ std::vector<KeyChange> merge(AppSettings& s, const json& patch) {
     s.providers = std::move(providers);
   }
   if (auto v = core::optional_string(patch, "openrouter_api_key")) {
-    std::string trimmed = *v;
-    trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
-    trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
-    if (!trimmed.empty()) keys.push_back({std::string(kOpenRouterId), trimmed});
+    std::string key = core::trimmed(*v);
+    if (!key.empty()) keys.push_back({std::string(kOpenRouterId), key});
   }
   if (patch.contains("remove_api_keys")) {
     for (auto& id : string_list(patch, "remove_api_keys")) keys.push_back({id, std::nullopt});

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tessaly::core {
+
+/// The text without leading and trailing blanks and line breaks.
+inline std::string_view trim_view(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  size_t start = text.find_first_not_of(kBlanks);
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(kBlanks) - start + 1);
+}
+
+/// trim_view as an owned string.
+inline std::string trimmed(std::string_view text) { return std::string(trim_view(text)); }
+
+}  // namespace tessaly::core
