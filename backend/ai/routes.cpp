@@ -4,6 +4,7 @@
 #include "ai/provider_checks.hpp"
 #include "ai/summary_generation.hpp"
 #include "core/json_fields.hpp"
+#include "documents/chapters.hpp"
 #include "projects/project_meta.hpp"
 
 namespace tessaly::ai {
@@ -14,7 +15,7 @@ SummaryRequest summary_request(const core::ApiRequest& req) {
   const json& body = req.body();
   SummaryRequest out;
   out.root = projects::require_project(core::require_string(body, "project_path"));
-  out.chapter_filename = chapter_file_of(out.root, core::require_string(body, "chapter_path"));
+  out.chapter_filename = documents::chapter_filename_from_path(out.root, core::require_string(body, "chapter_path"));
   out.content_mode = core::optional_string(body, "content_mode").value_or("general");
   out.model = core::optional_string(body, "model");
   out.cancelled = [&req] { return req.caller_gone(); };

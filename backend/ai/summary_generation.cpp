@@ -6,7 +6,6 @@
 
 #include "ai/structured_reply.hpp"
 #include "core/error.hpp"
-#include "core/paths.hpp"
 #include "core/text.hpp"
 #include "documents/chapters.hpp"
 #include "documents/summaries.hpp"
@@ -167,14 +166,6 @@ std::vector<std::string_view> split_for_reading(std::string_view text, size_t bu
   }
   if (pos < text.size()) parts.push_back(text.substr(pos));
   return parts;
-}
-
-std::string chapter_file_of(const fs::path& root, std::string_view chapter_path) {
-  const fs::path relative = core::confine_absolute(root / "manuscript", chapter_path);
-  if (relative.empty() || std::distance(relative.begin(), relative.end()) != 1)
-    throw core::bad_request(
-        "'chapter_path' must name a chapter file in the project's manuscript folder.");
-  return relative.string();
 }
 
 AiReply generate_chapter_summary(AiService& ai, const SummaryRequest& request) {

@@ -20,10 +20,6 @@ namespace fs = std::filesystem;
 /// character).
 std::vector<std::string_view> split_for_reading(std::string_view text, size_t budget);
 
-/// The chapter file name of `chapter_path`, an absolute path that must lie directly in the
-/// project's manuscript/ folder (400 otherwise).
-std::string chapter_file_of(const fs::path& root, std::string_view chapter_path);
-
 struct SummaryRequest {
   fs::path root;                 // the project
   std::string chapter_filename;  // inside manuscript/

@@ -182,4 +182,12 @@ void write_note(const fs::path& root, std::string_view filename, std::string_vie
   core::write_file_atomic(path, content);
 }
 
+std::string chapter_filename_from_path(const fs::path& root, std::string_view chapter_path) {
+  const fs::path relative = core::confine_absolute(manuscript_dir(root), chapter_path);
+  if (relative.empty() || std::distance(relative.begin(), relative.end()) != 1)
+    throw core::bad_request(
+        "'chapter_path' must name a chapter file in the project's manuscript folder.");
+  return relative.string();
+}
+
 }  // namespace tessaly::documents

@@ -21,6 +21,10 @@ std::vector<ChapterEntry> list_chapters(const fs::path& root);
 /// The stored text of a chapter (`filename` is confined to manuscript/; 400 bad name, 404 missing).
 std::string read_chapter(const fs::path& root, std::string_view filename);
 
+/// The file name of the chapter that an absolute `chapter_path` names; it must lie directly in
+/// the project's manuscript folder (400 otherwise).
+std::string chapter_filename_from_path(const fs::path& root, std::string_view chapter_path);
+
 /// The first "# " heading of `content`, else a title made from the file name
 /// ("03-the-long-night.md" reads "The long night").
 std::string chapter_title(std::string_view content, std::string_view filename);

@@ -1,6 +1,5 @@
 #include "documents/scene_split.hpp"
 
-#include "core/paths.hpp"
 #include "documents/chapters.hpp"
 #include "documents/storage.hpp"
 #include "documents/text_lines.hpp"
@@ -108,8 +107,7 @@ SceneSplit split_scenes(std::string_view chapter) {
 }
 
 SceneSplit split_stored_chapter(const std::filesystem::path& root, std::string_view chapter_path) {
-  std::filesystem::path relative = core::confine_absolute(manuscript_dir(root), chapter_path);
-  return split_scenes(read_chapter(root, relative.string()));
+  return split_scenes(read_chapter(root, chapter_filename_from_path(root, chapter_path)));
 }
 
 }  // namespace tessaly::documents
