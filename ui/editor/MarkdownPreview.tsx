@@ -3,27 +3,18 @@
  * back; links open in the system browser and never move the app's own page.
  */
 import { useMemo, type ClipboardEvent, type MouseEvent } from 'react';
-import { openUrl } from '../api/host';
+import { isExternalLink, openExternalLink } from '../api/externalLink';
 import { copyAsMarkdown } from './copyAsMarkdown';
 import { renderMarkdown } from './markdownRender';
 import './markdownPreview.css';
 
-const EXTERNAL = /^(?:https?:|mailto:)/i;
-
-/** Opens an address through the host, falling back to the web view's own new window. */
-function openExternal(url: string): void {
-  openUrl(url).catch(() => {
-    window.open(url, '_blank', 'noopener,noreferrer');
-  });
-}
-
 /** Keeps every link click inside the preview from navigating; web and mail links open outside. */
-export function handlePreviewClick(event: Pick<MouseEvent, 'target' | 'preventDefault'>, open = openExternal): void {
+export function handlePreviewClick(event: Pick<MouseEvent, 'target' | 'preventDefault'>, open: (url: string) => unknown = openExternalLink): void {
   const anchor = (event.target as Element | null)?.closest?.('a');
   if (!anchor) return;
   event.preventDefault();
   const href = anchor.getAttribute('href') ?? '';
-  if (EXTERNAL.test(href)) open(href);
+  if (isExternalLink(href)) void open(href);
 }
 
 export function MarkdownPreview({ content }: { content: string }) {

@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 const host = vi.hoisted(() => ({ openUrl: vi.fn() }));
-vi.mock('../api/host', () => host);
+vi.mock('./host', () => host);
 
-import { isExternalLink, openExternalLink } from './openExternalLink';
+import { isExternalLink, openExternalLink } from './externalLink';
 
 describe('openExternalLink', () => {
   afterEach(() => vi.restoreAllMocks());

@@ -16,7 +16,7 @@ export async function openExternalLink(url: string): Promise<void> {
   if (!isExternalLink(url)) return;
   try {
     // The host bridge is loaded on first use.
-    const host = await import('../api/host');
+    const host = await import('./host');
     await host.openUrl(url);
   } catch {
     window.open(url, '_blank', 'noopener,noreferrer');
