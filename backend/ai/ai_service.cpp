@@ -35,9 +35,7 @@ AiService::AiService(settings::SettingsStore& settings, AiOptions options)
   settings_.on_change([this] { catalog_.invalidate(); });
 }
 
-KeyLookup AiService::keys() const {
-  return [this](const std::string& id) { return settings_.api_key(id); };
-}
+KeyLookup AiService::keys() const { return stored_keys(settings_); }
 
 AiTarget AiService::prepare(const std::optional<std::string>& requested,
                             const std::optional<std::string>& project_default,
@@ -51,9 +49,6 @@ AiTarget AiService::prepare(const std::optional<std::string>& requested,
 
 ChatRequest AiService::make_request(const AiTarget& target, std::vector<ChatMessage> messages,
                                     std::optional<double> temperature) const {
-  // Hidden traits are the author's private notes: they never leave the machine, whichever
-  // feature built the message.
-  for (auto& m : messages) m.content = strip_hidden_traits(m.content);
   return {target.model.provider_model, std::move(messages), temperature, std::nullopt};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The one place AI requests are sent: model choice and the author's model rules, routing, hidden
-// trait removal, the call itself, structured replies with one repair retry, and usage with cost.
+// The one place AI requests are sent: model choice and the author's model rules, routing, the
+// call itself, structured replies with one repair retry, and usage with cost. Features remove
+// hidden traits from the profile material they attach (ai/hidden_traits.hpp).
 #include <functional>
 #include <optional>
 #include <string>
@@ -77,8 +78,7 @@ class AiService {
                    const std::optional<std::string>& project_default,
                    const std::string& content_mode);
 
-  /// Sends one conversation and waits for the reply. Hidden traits are removed from every
-  /// message first; an empty reply is a 502.
+  /// Sends one conversation as given and waits for the reply; an empty reply is a 502.
   AiReply send(const AiTarget& target, std::vector<ChatMessage> messages,
                const std::function<bool()>& cancelled,
                std::optional<double> temperature = std::nullopt);

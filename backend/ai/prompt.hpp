@@ -1,7 +1,6 @@
 #pragma once
 // The one place prompts are built: templates (prompts/<feature>/<name>.txt, embedded at build
-// time), the system text with content-mode rules and story context, attached context chips, and
-// the removal of hidden traits from anything bound for a provider.
+// time), the system text with content-mode rules and story context, and attached context chips.
 #include <map>
 #include <string>
 #include <string_view>
@@ -44,15 +43,8 @@ std::string system_prompt(std::string_view feature_instructions, const std::stri
 /// Reads `context_chips` from a request body (absent or null: none; 422 when mistyped).
 std::vector<ContextChip> parse_context_chips(const json& body);
 
-/// The chips as labelled blocks, hidden traits removed; "" when there are none.
+/// The chips as labelled blocks, hidden traits removed from profile chips; "" when there are
+/// none.
 std::string render_context_chips(const std::vector<ContextChip>& chips);
-
-/// Removes hidden traits: trait lines marked [hidden] ("- Trait [hidden]: ..." with their
-/// continuation lines) and YAML-style trait blocks whose importance is hidden.
-std::string strip_hidden_traits(std::string_view text);
-
-/// The same for structured records: array items whose "importance" is "hidden" are dropped and
-/// every string is stripped as text.
-void strip_hidden_traits(json& value);
 
 }  // namespace tessaly::ai

@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include "ai/routes.hpp"
+#include "core/atomic_file.hpp"
 #include "core/dirs.hpp"
 #include "documents/routes.hpp"
 #include "projects/routes.hpp"
@@ -15,6 +16,8 @@ std::unique_ptr<Services> make_services() {
                               settings::make_secret_store(config / "secrets.json")),
       nullptr,
   });
+  services->settings.start_up();
+  core::sweep_temp_files(core::data_dir());
   services->ai = std::make_unique<ai::AiService>(services->settings);
   return services;
 }

@@ -163,11 +163,10 @@ void delete_chapter(const fs::path& root, std::string_view filename) {
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(path, ec)))
     throw core::not_found(fmt::format("Chapter not found: {}", filename));
-  // Resolve the summary locations first: a bad one must stop the delete before anything goes.
-  chapter_summary_path(root, filename);
-  scene_summary_dir(root, filename);
-  core::remove_file(path);
+  // What belongs to the chapter goes first and the chapter last: a failure midway leaves the
+  // chapter in place to delete again, never summaries without their chapter.
   delete_all_summaries(root, filename);
+  core::remove_file(path);
 }
 
 std::string read_note(const fs::path& root, std::string_view filename) {
@@ -182,12 +181,10 @@ void write_note(const fs::path& root, std::string_view filename, std::string_vie
   core::write_file_atomic(path, content);
 }
 
-std::string chapter_filename_from_path(const fs::path& root, std::string_view chapter_path) {
-  const fs::path relative = core::confine_absolute(manuscript_dir(root), chapter_path);
-  if (relative.empty() || std::distance(relative.begin(), relative.end()) != 1)
-    throw core::bad_request(
-        "'chapter_path' must name a chapter file in the project's manuscript folder.");
-  return relative.string();
+std::string chapter_filename_from_path(const fs::path& root, std::string_view absolute_path) {
+  std::string name = core::name_in(root, "manuscript", absolute_path);
+  chapter_path(root, name);  // a Markdown file name
+  return name;
 }
 
 }  // namespace tessaly::documents

@@ -227,23 +227,41 @@ TEST_F(AiApiTest, CostIsEstimatedFromOpenRouterPricesWhenKnown) {
   EXPECT_TRUE(unknown.body["usage"]["cost_usd"].is_null());
 }
 
-TEST_F(AiApiTest, HiddenTraitsNeverReachTheProvider) {
+TEST_F(AiApiTest, HiddenTraitsLeaveProfileChipsButManuscriptTextIsSentWhole) {
   auto& ai = *service.services().ai;
   ai::AiTarget target = ai.prepare(std::nullopt, "fakeco/writer", "general");
   const std::vector<ai::ContextChip> chips = {
       {"character", "Kael",
        "Profile: Kael (character)\n## Hidden and Foreshadowing Traits\n"
        "- Ember [hidden]: Is the prophesied Ember King.\n- Limp [present]: Favours his left "
-       "leg.\n"}};
-  ai.send(target,
-          {{"system", "Story bible:\n- Crown [hidden]: The queen is already dead.\n"},
-           {"user", ai::render_context_chips(chips) +
-                        "\nNotes:\n- Secret [Hidden]: Mara is Kael's sister.\n"}},
-          {});
+       "leg.\n"},
+      {"note", "Plans", "- Twist [hidden]: a note of the author's, sent as written\n"}};
+  ai.send(target, {{"user", ai::render_context_chips(chips)}}, {});
   const std::string sent = fake.received("chat")[0].all_text();
   EXPECT_TRUE(contains(sent, "- Limp [present]: Favours his left leg."));
-  for (const char* secret : {"Ember King", "already dead", "Kael's sister"})
-    EXPECT_FALSE(contains(sent, secret)) << secret;
+  EXPECT_FALSE(contains(sent, "Ember King"));
+  EXPECT_TRUE(contains(sent, "- Twist [hidden]: a note of the author's, sent as written"));
+
+  // Prose is never filtered: a chapter line that says "[hidden]" reaches the model.
+  write_text(root / "manuscript" / "04-masks.md",
+             "# Masks\n\n- Mara [hidden]: behind the curtain, she waits.\nThe guard passes.\n");
+  ASSERT_EQ(generate_chapter("04-masks.md").status, 200);
+  const std::string chapter = message(fake.received("chat").back(), "user");
+  EXPECT_TRUE(
+      contains(chapter, "- Mara [hidden]: behind the curtain, she waits.\nThe guard passes."));
+}
+
+TEST_F(AiApiTest, AHugeOneLineStoryContextIsSentWithoutTrouble) {
+  const std::string huge(60'000, 'x');
+  write_project(json{{"title", "The [hidden]: " + huge},
+                     {"description", "- hidden [hidden]: " + huge},
+                     {"genre", "hidden " + huge},
+                     {"tone", huge + " [hidden]"},
+                     {"default_model", "fakeco/writer"}});
+  auto reply = generate_chapter("02-the-map.md");
+  ASSERT_EQ(reply.status, 200) << reply.detail();
+  const std::string system = message(fake.received("chat")[0], "system");
+  EXPECT_TRUE(contains(system, "- Premise: - hidden [hidden]: " + huge));
 }
 
 }  // namespace

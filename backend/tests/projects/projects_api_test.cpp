@@ -108,7 +108,10 @@ TEST(ProjectsApi, RecentListIsNewestFirstAndChecksFoldersWhenRead) {
   recent = service.get("/api/projects/recent").body;
   ASSERT_EQ(recent.size(), 1u);
   EXPECT_EQ(recent[0]["title"], "Alpha");
-  EXPECT_EQ(service.del("/api/projects/recent/" + b["project_id"].get<std::string>()).status, 404);
+  // Forgetting what is already gone succeeds (the interface may ask twice).
+  EXPECT_EQ(service.del("/api/projects/recent/" + b["project_id"].get<std::string>()).status, 200);
+  EXPECT_EQ(service.del("/api/projects/recent/no-such-id").status, 200);
+  EXPECT_EQ(service.get("/api/projects/recent").body.size(), 1u);
 }
 
 TEST(ProjectsApi, RecentTitleFollowsTheProjectAndAnUnreadableListCountsAsEmpty) {

@@ -40,15 +40,18 @@ TEST(Settings, AFreshRecordHasEveryDefault) {
     EXPECT_EQ(p["models"], json::array());
     EXPECT_EQ(p["api_key_set"], false);
   }
-  EXPECT_EQ(ids, (std::vector<std::string>{"openrouter", "openai", "anthropic", "deepseek", "google",
-                                           "glm", "qwen", "lmstudio", "ollama"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"openrouter", "openai", "anthropic", "deepseek",
+                                           "google", "glm", "qwen", "lmstudio", "ollama"}));
   EXPECT_EQ((*find_provider(s, "ollama"))["base_url"], "http://localhost:11434/v1");
 }
 
 TEST(Settings, APartialWriteKeepsEverythingElse) {
   TestService service;
-  ASSERT_EQ(service.put("/api/settings", {{"default_model", "deepseek/deepseek-chat"},
-                                          {"starred_models", {"a/b"}}}).status, 200);
+  ASSERT_EQ(service
+                .put("/api/settings",
+                     {{"default_model", "deepseek/deepseek-chat"}, {"starred_models", {"a/b"}}})
+                .status,
+            200);
   auto reply = service.put("/api/settings", {{"theme", "light"}});
   ASSERT_EQ(reply.status, 200);
   EXPECT_EQ(reply.body["theme"], "light");
@@ -76,28 +79,35 @@ TEST(Settings, KeysAreStoredApartAndShownOnlyAsMasks) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat((config / "settings.json").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(service.services().settings.api_key("openrouter"), key);
+  EXPECT_EQ(service.services().settings.api_key("openrouter", "https://openrouter.ai/api/v1"), key);
 }
 
 TEST(Settings, ProviderKeysFollowTheirAddress) {
   TestService service;
   json providers = service.get("/api/settings").body["providers"];
-  auto reply = service.put("/api/settings", {{"providers", providers_with(providers, "openai",
-                                                                          {{"api_key", "sk-openai-secret-1234"}})}});
+  auto reply = service.put(
+      "/api/settings",
+      {{"providers", providers_with(providers, "openai", {{"api_key", "sk-openai-secret-1234"}})}});
   ASSERT_EQ(reply.status, 200);
   EXPECT_EQ((*find_provider(reply.body, "openai"))["api_key_set"], true);
 
   // An empty key keeps the stored one.
-  reply = service.put("/api/settings", {{"providers", providers_with(reply.body["providers"], "openai",
-                                                                     {{"api_key", ""}, {"models", {"gpt-4o"}}})}});
+  reply = service.put("/api/settings",
+                      {{"providers", providers_with(reply.body["providers"], "openai",
+                                                    {{"api_key", ""}, {"models", {"gpt-4o"}}})}});
   EXPECT_EQ((*find_provider(reply.body, "openai"))["api_key_set"], true);
   EXPECT_EQ((*find_provider(reply.body, "openai"))["models"], json({"gpt-4o"}));
 
   // A new address drops it.
-  reply = service.put("/api/settings", {{"providers", providers_with(reply.body["providers"], "openai",
-                                                                     {{"api_key", ""}, {"base_url", "https://proxy.example/v1"}})}});
+  reply = service.put(
+      "/api/settings",
+      {{"providers", providers_with(reply.body["providers"], "openai",
+                                    {{"api_key", ""}, {"base_url", "https://proxy.example/v1"}})}});
   EXPECT_EQ((*find_provider(reply.body, "openai"))["api_key_set"], false);
-  EXPECT_FALSE(service.services().settings.api_key("openai").has_value());
+  EXPECT_FALSE(
+      service.services().settings.api_key("openai", "https://proxy.example/v1").has_value());
+  EXPECT_FALSE(
+      service.services().settings.api_key("openai", "https://api.openai.com/v1").has_value());
 }
 
 TEST(Settings, RemoveApiKeysDeletesAStoredKey) {
@@ -116,8 +126,13 @@ TEST(Settings, RefusesBadValuesAndStoresNothing) {
     json patch;
     int status;
   } cases[] = {
-      {"plain http off this machine", {{"providers", providers_with(providers, "openai", {{"base_url", "http://api.example/v1"}})}}, 400},
-      {"odd scheme", {{"providers", providers_with(providers, "openai", {{"base_url", "ftp://x"}})}}, 400},
+      {"plain http off this machine",
+       {{"providers",
+         providers_with(providers, "openai", {{"base_url", "http://api.example/v1"}})}},
+       400},
+      {"odd scheme",
+       {{"providers", providers_with(providers, "openai", {{"base_url", "ftp://x"}})}},
+       400},
       {"unknown tier", {{"cost_tier", "gold"}}, 422},
       {"wrong type", {{"starred_models", "a/b"}}, 422},
       {"hour out of range", {{"day_rollover_hour", 30}}, 422},
@@ -137,8 +152,10 @@ TEST(Settings, RefusesBadValuesAndStoresNothing) {
 TEST(Settings, LocalProvidersMayUsePlainHttp) {
   TestService service;
   json providers = service.get("/api/settings").body["providers"];
-  auto reply = service.put("/api/settings", {{"providers", providers_with(providers, "ollama",
-                                                                          {{"base_url", "http://127.0.0.1:9999/v1/"}})}});
+  auto reply = service.put(
+      "/api/settings",
+      {{"providers",
+        providers_with(providers, "ollama", {{"base_url", "http://127.0.0.1:9999/v1/"}})}});
   ASSERT_EQ(reply.status, 200);
   EXPECT_EQ((*find_provider(reply.body, "ollama"))["base_url"], "http://127.0.0.1:9999/v1");
 }
