@@ -45,7 +45,7 @@ void register_routes(core::HttpApi& api, AiService& ai) {
   });
   api.post("/api/ai/generate-scene-summary", [&ai](const core::ApiRequest& req) {
     const std::string scene_text = core::require_string(req.body(), "scene_text");
-    const auto scene_title = core::optional_string(req.body(), "scene_title");
+    const auto scene_title = core::nullable_string(req.body(), "scene_title");
     SceneSummaryDraft draft =
         generate_scene_summary(ai, summary_request(req), scene_text, scene_title);
     return json{

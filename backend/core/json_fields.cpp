@@ -20,13 +20,14 @@ testing::FieldObserver& observer() {
   return instance;
 }
 
+/// The member, or nullptr when it is absent. A null member counts as present: only the readers
+/// of nullable members take null for absent.
 const json* find_member(const json& object, std::string_view key, std::string_view kind,
                         std::string_view where) {
   testing::observe_field(key, kind, where);
   if (!object.is_object()) return nullptr;
   auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return nullptr;
-  return &*it;
+  return it == object.end() ? nullptr : &*it;
 }
 
 ApiError missing(std::string_view where, std::string_view key) {
@@ -93,9 +94,18 @@ std::string field_name(std::string_view where, std::string_view key) {
 }
 
 std::string require_string(const json& object, std::string_view key, std::string_view where) {
-  auto value = optional_string(object, key, where);
-  if (!value) throw missing(where, key);
-  return *value;
+  const json* member = find_member(object, key, "string", where);
+  if (!member || member->is_null()) throw missing(where, key);
+  if (!member->is_string()) throw mistyped(where, key, "a string");
+  return member->get<std::string>();
+}
+
+std::optional<std::string> nullable_string(const json& object, std::string_view key,
+                                           std::string_view where) {
+  const json* member = find_member(object, key, "nullable_string", where);
+  if (!member || member->is_null()) return std::nullopt;
+  if (!member->is_string()) throw mistyped(where, key, "a string or null");
+  return member->get<std::string>();
 }
 
 std::optional<std::string> optional_string(const json& object, std::string_view key,
@@ -107,9 +117,9 @@ std::optional<std::string> optional_string(const json& object, std::string_view 
 }
 
 long long require_integer(const json& object, std::string_view key, std::string_view where) {
-  auto value = optional_integer(object, key, where);
-  if (!value) throw missing(where, key);
-  return *value;
+  if (const json* member = find_member(object, key, "integer", where); !member || member->is_null())
+    throw missing(where, key);
+  return *optional_integer(object, key, where);
 }
 
 std::optional<long long> optional_integer(const json& object, std::string_view key,

@@ -1,7 +1,8 @@
 #pragma once
 // Reading JSON: request bodies, stored files and replies, never nested deeper than a sane limit,
-// and the one checked way to read a member. Absent and null read alike; a required member that
-// is missing, or any member of the wrong type, is a 422 naming the field.
+// and the one checked way to read a member. A required member that is missing or null, and any
+// member of the wrong type (null included, unless the member is nullable), is a 422 naming the
+// field.
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -33,6 +34,9 @@ json parse_object_body(std::string_view body);
 
 std::string require_string(const json& object, std::string_view key, std::string_view where = {});
 std::optional<std::string> optional_string(const json& object, std::string_view key,
+                                           std::string_view where = {});
+/// A member the interface may send as null, which reads as absent.
+std::optional<std::string> nullable_string(const json& object, std::string_view key,
                                            std::string_view where = {});
 long long require_integer(const json& object, std::string_view key, std::string_view where = {});
 std::optional<long long> optional_integer(const json& object, std::string_view key,

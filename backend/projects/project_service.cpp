@@ -105,7 +105,7 @@ json update_project_settings(const fs::path& root, const json& patch) {
   auto tone = core::optional_string(patch, "tone");
   auto content_mode = core::optional_string(patch, "content_mode_default");
   auto cost_tier = core::optional_string(patch, "cost_tier");
-  auto default_model = core::optional_string(patch, "default_model");
+  auto default_model = core::nullable_string(patch, "default_model");
   if (content_mode) require_content_mode(*content_mode);
   if (cost_tier) require_one_of("cost tier", *cost_tier, {"free", "budget", "standard", "premium"});
 

@@ -149,6 +149,69 @@ TEST(Settings, RefusesBadValuesAndStoresNothing) {
   EXPECT_EQ(after["providers"], providers);
 }
 
+TEST(Settings, NullOrWrongTypesForAnyMemberAre422NamingItAndStoreNothing) {
+  TestService service;
+  const json before = service.get("/api/settings").body;
+  struct Case {
+    json patch;
+    std::string field;
+  } cases[] = {
+      {{{"starred_models", nullptr}}, "starred_models"},
+      {{{"model_allowlist", nullptr}}, "model_allowlist"},
+      {{{"model_blocklist", {"a/b", nullptr}}}, "model_blocklist"},
+      {{{"remove_api_keys", nullptr}}, "remove_api_keys"},
+      {{{"model_content_modes", nullptr}}, "model_content_modes"},
+      {{{"model_content_modes", {{"a/b", nullptr}}}}, "model_content_modes"},
+      {{{"model_content_modes", {{"a/b", {1}}}}}, "model_content_modes"},
+      {{{"model_routing", nullptr}}, "model_routing"},
+      {{{"model_routing", {{"writer", nullptr}}}}, "model_routing"},
+      {{{"providers", nullptr}}, "providers"},
+      {{{"providers", {nullptr}}}, "providers"},
+      {{{"providers", {{{"id", nullptr}}}}}, "providers[0].id"},
+      {{{"providers", {{{"id", "x"}, {"models", nullptr}}}}}, "providers[0].models"},
+      {{{"providers", {{{"id", "x"}, {"api_key", 5}}}}}, "providers[0].api_key"},
+      {{{"default_model", nullptr}}, "default_model"},
+      {{{"text_only_filter", "yes"}}, "text_only_filter"},
+      {{{"day_rollover_hour", 4.5}}, "day_rollover_hour"},
+  };
+  for (const auto& c : cases) {
+    auto reply = service.put("/api/settings", c.patch);
+    EXPECT_EQ(reply.status, 422) << c.patch.dump();
+    EXPECT_NE(reply.detail().find("'" + c.field + "'"), std::string::npos) << reply.detail();
+  }
+  EXPECT_EQ(service.get("/api/settings").body, before);
+}
+
+TEST(Settings, ModelRoutingHoldsOnlyPhasesAndTheirChoices) {
+  TestService service;
+  auto ok = service.put(
+      "/api/settings",
+      {{"model_routing", {{"critics", "critic"}, {"writer", "writer"}, {"bible", ""}}}});
+  ASSERT_EQ(ok.status, 200) << ok.detail();
+  EXPECT_EQ(ok.body["model_routing"],
+            json({{"critics", "critic"}, {"writer", "writer"}, {"bible", ""}}));
+  for (const json& bad :
+       {json{{"writer", "boss"}}, json{{"nope", "writer"}}, json{{"writer", {{"x", 1}}}}}) {
+    EXPECT_EQ(service.put("/api/settings", {{"model_routing", bad}}).status, 422) << bad.dump();
+  }
+  // Deep nesting is refused before it is parsed into anything.
+  std::string deep = "{\"model_routing\": ";
+  for (int i = 0; i < 100'000; ++i) deep += "{\"a\":";
+  deep += "1" + std::string(100'000, '}') + "}";
+  auto client = service.raw_client();
+  auto refused = client.Put("/api/settings", service.auth_headers(), deep, "application/json");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 400);
+  EXPECT_EQ(service.get("/api/settings").body["model_routing"], ok.body["model_routing"]);
+
+  // A hand-edited record keeps only what the map may hold.
+  const auto file = service.home().path() / ".config" / "tessaly" / "settings.json";
+  json stored = json::parse(read_text(file));
+  stored["model_routing"] = {{"writer", "critic"}, {"voice", {{"deep", true}}}, {"nope", "writer"}};
+  write_text(file, stored.dump());
+  EXPECT_EQ(service.get("/api/settings").body["model_routing"], json({{"writer", "critic"}}));
+}
+
 TEST(Settings, LocalProvidersMayUsePlainHttp) {
   TestService service;
   json providers = service.get("/api/settings").body["providers"];
