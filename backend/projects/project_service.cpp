@@ -133,8 +133,9 @@ std::string apply_outline_template(const fs::path& root, std::string_view templa
   require_one_of("outline template", template_type, {"novel", "short_story"});
   std::string content = outline_scaffold(template_type);
   auto lock = core::lock_folder(root);
+  const fs::path outline = core::confine_in(root, "notes", "outline.md");
   ProjectMeta meta = read_meta(root);
-  core::write_file_atomic(root / "notes" / "outline.md", content);
+  core::write_file_atomic(outline, content);
   meta.outline_template = std::string(template_type);
   write_meta(root, meta);
   return content;
