@@ -5,7 +5,6 @@
 #include "ai/structured_reply.hpp"
 #include "core/error.hpp"
 #include "core/log.hpp"
-#include "projects/project_meta.hpp"
 #include "settings/settings_store.hpp"
 
 namespace tessaly::ai {
@@ -24,10 +23,6 @@ nlohmann::json AiUsage::to_json() const {
   return {{"prompt_tokens", prompt_tokens},
           {"completion_tokens", completion_tokens},
           {"cost_usd", cost_usd ? nlohmann::json(*cost_usd) : nlohmann::json(nullptr)}};
-}
-
-StoryContext story_context(const projects::ProjectMeta& meta) {
-  return {meta.title, meta.story_type, meta.genre, meta.tone, meta.description};
 }
 
 AiService::AiService(settings::SettingsStore& settings, AiOptions options)

@@ -17,18 +17,15 @@
 namespace tessaly::settings {
 class SettingsStore;
 }
-namespace tessaly::projects {
-struct ProjectMeta;
-}
 
 namespace tessaly::ai {
 
 struct AiOptions {
   CallOptions chat{std::chrono::seconds(10), std::chrono::seconds(300), {}};
   CallOptions listing{std::chrono::seconds(10), std::chrono::seconds(30), {}};
-  /// Longest piece of manuscript text sent in one summary request; longer texts are read in
-  /// parts whose notes are merged.
-  size_t summary_chunk_chars = 24'000;
+  /// Longest piece of manuscript text sent in one request; longer texts are read in parts whose
+  /// notes are merged (ai/long_text.hpp).
+  size_t reading_part_chars = 24'000;
 };
 
 /// What a feature's requests cost, summed over its calls.
@@ -57,9 +54,6 @@ struct AiJsonReply {
   nlohmann::json value;
   AiUsage usage;
 };
-
-/// The story context of a project for system prompts.
-StoryContext story_context(const projects::ProjectMeta& meta);
 
 class AiService {
  public:

@@ -36,9 +36,7 @@ std::string_view chip_label(const std::string& type) {
 }  // namespace
 
 std::string_view prompt_template(std::string_view name) {
-  for (const auto& prompt : embedded::kTexts)
-    if (prompt.name == name) return prompt.text;
-  throw std::logic_error(fmt::format("no prompt template '{}'", name));
+  return find_template(embedded::kTexts, name);
 }
 
 std::string fill(std::string_view text, const std::map<std::string, std::string>& values) {

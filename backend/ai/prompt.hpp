@@ -1,7 +1,8 @@
 #pragma once
-// The one place prompts are built: templates (prompts/<feature>/<name>.txt, embedded at build
-// time), the system text with content-mode rules and story context, and attached context chips.
+// The building blocks of prompts: templates (plain text files embedded at build time), the system
+// text with content-mode rules and story context, and attached context chips.
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,17 @@ struct ContextChip {
   std::string content;
 };
 
-/// The template "feature/name" (e.g. "summaries/chapter_system"). Throws std::logic_error when
-/// there is none: a missing template is a build fault, not bad input.
+/// The template `name` in a table of texts embedded at build time (cmake/EmbedTexts.cmake; each
+/// feature embeds its own prompts). Throws std::logic_error when there is none: a missing
+/// template is a build fault, not bad input.
+template <typename Table>
+std::string_view find_template(const Table& texts, std::string_view name) {
+  for (const auto& text : texts)
+    if (text.name == name) return text.text;
+  throw std::logic_error("no prompt template '" + std::string(name) + "'");
+}
+
+/// A template of the provider layer itself ("common/json_repair").
 std::string_view prompt_template(std::string_view name);
 
 /// Replaces each {{key}} with its value in one pass; values are never expanded again, so text

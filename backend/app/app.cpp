@@ -6,6 +6,8 @@
 #include "documents/routes.hpp"
 #include "projects/routes.hpp"
 #include "settings/routes.hpp"
+#include "summaries/routes.hpp"
+#include "summaries/storage.hpp"
 
 namespace tessaly::app {
 
@@ -25,8 +27,9 @@ std::unique_ptr<Services> make_services() {
 void register_routes(core::HttpApi& api, Services& services) {
   settings::register_routes(api, services.settings);
   projects::register_routes(api, services.settings);
-  documents::register_routes(api);
   ai::register_routes(api, *services.ai);
+  documents::register_routes(api, summaries::delete_all_summaries);
+  summaries::register_routes(api, *services.ai);
 }
 
 }  // namespace tessaly::app

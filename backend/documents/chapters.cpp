@@ -11,7 +11,6 @@
 #include "core/error.hpp"
 #include "core/paths.hpp"
 #include "documents/storage.hpp"
-#include "documents/summaries.hpp"
 #include "documents/text_lines.hpp"
 
 namespace tessaly::documents {
@@ -157,15 +156,16 @@ std::string rename_chapter(const fs::path& root, std::string_view filename,
   return clean;
 }
 
-void delete_chapter(const fs::path& root, std::string_view filename) {
+void delete_chapter(const fs::path& root, std::string_view filename,
+                    const ChapterCleanup& remove_dependents) {
   fs::path path = chapter_path(root, filename);
   auto lock = core::lock_folder(root);
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(path, ec)))
     throw core::not_found(fmt::format("Chapter not found: {}", filename));
   // What belongs to the chapter goes first and the chapter last: a failure midway leaves the
-  // chapter in place to delete again, never summaries without their chapter.
-  delete_all_summaries(root, filename);
+  // chapter in place to delete again, never what belonged to it without it.
+  if (remove_dependents) remove_dependents(root, filename);
   core::remove_file(path);
 }
 

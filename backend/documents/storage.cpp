@@ -16,14 +16,6 @@ fs::path markdown_in(const fs::path& root, const fs::path& folder, std::string_v
   return path;
 }
 
-/// The chapter's file name without ".md", itself checked as a name (so "..md" names no parent).
-std::string chapter_stem(const fs::path& root, std::string_view chapter_filename) {
-  markdown_in(root, "manuscript", chapter_filename, "chapter");
-  std::string stem(chapter_filename.substr(0, chapter_filename.size() - 3));
-  if (stem == "." || stem == "..") throw core::bad_request("That chapter name is not allowed.");
-  return stem;
-}
-
 }  // namespace
 
 fs::path manuscript_dir(const fs::path& root) { return core::project_folder(root, "manuscript"); }
@@ -35,16 +27,6 @@ fs::path chapter_path(const fs::path& root, std::string_view filename) {
 
 fs::path note_path(const fs::path& root, std::string_view filename) {
   return markdown_in(root, "notes", filename, "note");
-}
-
-fs::path chapter_summary_path(const fs::path& root, std::string_view chapter_filename) {
-  std::string stem = chapter_stem(root, chapter_filename);
-  return core::confine_in(root, "summaries/chapters", stem + ".md");
-}
-
-fs::path scene_summary_dir(const fs::path& root, std::string_view chapter_filename) {
-  std::string stem = chapter_stem(root, chapter_filename);
-  return core::confine_in(root, "summaries/scenes", stem, core::Entry::kFolder);
 }
 
 }  // namespace tessaly::documents

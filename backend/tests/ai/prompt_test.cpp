@@ -79,9 +79,8 @@ TEST(HiddenTraits, AreDroppedFromStructuredRecords) {
 TEST(PromptTemplates, FillInsertsValuesOnceAndRefusesUnknownPlaceholders) {
   EXPECT_EQ(fill("A {{x}} and {{y}}.", {{"x", "{{y}}"}, {"y", "b"}}), "A {{y}} and b.");
   EXPECT_THROW(fill("{{missing}}", {}), std::logic_error);
-  EXPECT_THROW(prompt_template("summaries/no_such_prompt"), std::logic_error);
-  EXPECT_NE(prompt_template("summaries/chapter_system").find("## State changes"),
-            std::string_view::npos);
+  EXPECT_THROW(prompt_template("common/no_such_prompt"), std::logic_error);
+  EXPECT_NE(prompt_template("common/json_repair").find("valid JSON"), std::string_view::npos);
 }
 
 TEST(PromptTemplates, SystemTextCarriesRulesOfTheModeAndTheStory) {

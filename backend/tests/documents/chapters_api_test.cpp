@@ -1,7 +1,7 @@
 // Chapters and notes over HTTP: listing, reading, saving, creating, renaming, deleting.
 #include <sys/stat.h>
 
-#include "project_fixture.hpp"
+#include "support/project_fixture.hpp"
 
 #include "documents/chapters.hpp"
 

@@ -1,6 +1,6 @@
 // Names sent by the interface never reach outside their project folder, and a refused request
 // leaves every file as it was.
-#include "project_fixture.hpp"
+#include "support/project_fixture.hpp"
 
 namespace tessaly::testing {
 namespace {

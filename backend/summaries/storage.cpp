@@ -1,4 +1,4 @@
-#include "documents/summaries.hpp"
+#include "summaries/storage.hpp"
 
 #include <unistd.h>
 
@@ -16,8 +16,27 @@
 #include "core/paths.hpp"
 #include "documents/storage.hpp"
 
-namespace tessaly::documents {
+namespace tessaly::summaries {
 namespace {
+
+/// The chapter's file name without ".md", itself checked as a name (so "..md" names no parent).
+std::string chapter_stem(const fs::path& root, std::string_view chapter_filename) {
+  documents::chapter_path(root, chapter_filename);
+  std::string stem(chapter_filename.substr(0, chapter_filename.size() - 3));
+  if (stem == "." || stem == "..") throw core::bad_request("That chapter name is not allowed.");
+  return stem;
+}
+
+/// summaries/chapters/<stem>.md and summaries/scenes/<stem>/ of a chapter file name.
+fs::path chapter_summary_path(const fs::path& root, std::string_view chapter_filename) {
+  std::string stem = chapter_stem(root, chapter_filename);
+  return core::confine_in(root, "summaries/chapters", stem + ".md");
+}
+
+fs::path scene_summary_dir(const fs::path& root, std::string_view chapter_filename) {
+  std::string stem = chapter_stem(root, chapter_filename);
+  return core::confine_in(root, "summaries/scenes", stem, core::Entry::kFolder);
+}
 
 void require_index(int index) {
   if (index < 1) throw core::bad_request("Scene numbers start at 1.");
@@ -32,7 +51,7 @@ fs::path scene_file(const fs::path& root, std::string_view chapter_filename, int
 /// A chapter must exist before a summary is stored for it, so no summary is left without one.
 void require_chapter(const fs::path& root, std::string_view chapter_filename) {
   std::error_code ec;
-  if (!fs::is_regular_file(chapter_path(root, chapter_filename), ec))
+  if (!fs::is_regular_file(documents::chapter_path(root, chapter_filename), ec))
     throw core::not_found(fmt::format("Chapter not found: {}", chapter_filename));
 }
 
@@ -186,4 +205,4 @@ void delete_all_summaries(const fs::path& root, std::string_view chapter_filenam
   }
 }
 
-}  // namespace tessaly::documents
+}  // namespace tessaly::summaries

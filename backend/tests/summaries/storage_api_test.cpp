@@ -1,7 +1,7 @@
 // Chapter and scene summaries: storage, lists, deletes, and how they follow their chapter.
-#include "project_fixture.hpp"
+#include "support/project_fixture.hpp"
 
-#include "documents/summaries.hpp"
+#include "summaries/storage.hpp"
 
 namespace tessaly::testing {
 namespace {
@@ -194,11 +194,11 @@ TEST_F(SummariesApi, DeletingAChapterTakesItsSummariesFirstAndTheChapterLast) {
   EXPECT_EQ(read_text(root / "summaries" / "scenes" / "01-one" / "mine" / "keep.md"), "mine");
 }
 
-TEST_F(SummariesApi, DomainApiForTheAiLayer) {
+TEST_F(SummariesApi, StorageIsUsableWithoutTheService) {
   create_chapter("One");
-  EXPECT_FALSE(documents::read_chapter_summary(root, "01-one.md"));
-  documents::write_chapter_summary(root, "01-one.md", "brief");
-  EXPECT_EQ(documents::read_chapter_summary(root, "01-one.md"), "brief");
+  EXPECT_FALSE(summaries::read_chapter_summary(root, "01-one.md"));
+  summaries::write_chapter_summary(root, "01-one.md", "brief");
+  EXPECT_EQ(summaries::read_chapter_summary(root, "01-one.md"), "brief");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tessaly::documents {
+namespace tessaly::summaries {
 
 namespace fs = std::filesystem;
 
@@ -42,4 +42,4 @@ std::vector<std::string> chapters_with_scene_summaries(const fs::path& root);
 /// Removes every summary of a chapter (used when the chapter is deleted).
 void delete_all_summaries(const fs::path& root, std::string_view chapter_filename);
 
-}  // namespace tessaly::documents
+}  // namespace tessaly::summaries
