@@ -45,7 +45,7 @@ fs::path project_folder(const fs::path& root, const fs::path& folder) {
     if (!S_ISDIR(info.st_mode)) {
       throw bad_request(
           fmt::format("The folder {} of this project is {}, so Tessaly does not use it.",
-                      fs::relative(current, root).string(),
+                      current.lexically_relative(root).string(),
                       S_ISLNK(info.st_mode) ? "a link to somewhere else" : "not a folder"));
     }
   }

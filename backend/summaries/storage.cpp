@@ -45,7 +45,7 @@ void require_index(int index) {
 fs::path scene_file(const fs::path& root, std::string_view chapter_filename, int index) {
   require_index(index);
   const fs::path folder = scene_summary_dir(root, chapter_filename);
-  return core::confine_in(root, fs::relative(folder, root), fmt::format("{:02d}.md", index));
+  return core::confine_in(root, folder.lexically_relative(root), fmt::format("{:02d}.md", index));
 }
 
 /// A chapter must exist before a summary is stored for it, so no summary is left without one.
