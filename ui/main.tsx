@@ -1,8 +1,8 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
-import { ProjectSettingsDialog } from './projects/ProjectSettingsDialog';
-import { SettingsDialog } from './settings/SettingsDialog';
+import { ProjectSettingsDialog } from './projects';
+import { SettingsDialog } from './settings';
 import { Workspace } from './shell/Workspace';
 import type { WorkspaceComponents } from './shell/workspaceComponents';
 

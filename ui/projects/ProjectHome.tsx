@@ -1,5 +1,5 @@
 import { FolderOpen } from 'lucide-react';
-import type { ProjectRecord } from '../shell/workspaceTypes';
+import type { ProjectRecord } from '../api/records';
 import { ProjectHomeCreateForm } from './ProjectHomeCreateForm';
 import { ProjectHomeRecent } from './ProjectHomeRecent';
 import { ProjectHomeAddBookForm, ProjectHomeSeriesBrowser } from './ProjectHomeSeries';

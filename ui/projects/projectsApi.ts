@@ -1,6 +1,6 @@
 /** Project, series and recent-list operations of the project home and the project switcher. */
 import { api } from '../api/client';
-import type { ProjectRecord } from '../shell/workspaceTypes';
+import type { ProjectRecord } from '../api/records';
 
 export interface RecentProjectEntry {
   project_id: string;

@@ -2,7 +2,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { failureText } from '../api/client';
 import { openDialog } from '../api/host';
-import type { ProjectRecord } from '../shell/workspaceTypes';
+import type { ProjectRecord } from '../api/records';
 import {
   createBookInSeries,
   createProject,

@@ -1,6 +1,5 @@
 import { useCallback, useEffect, useRef, type ReactNode } from 'react';
-import type { EditorHandle } from '../editor/EditorHandle';
-import { MarkdownEditor } from '../editor/MarkdownEditor';
+import { MarkdownEditor, type EditorHandle } from '../editor';
 import type { WorkspaceActions } from './workspaceActions';
 import type { WorkspaceState } from './workspaceState';
 

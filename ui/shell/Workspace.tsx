@@ -3,16 +3,15 @@
  * navigator, the main area of the current view, and the dialogs over them.
  */
 import { useCallback, useEffect, useState } from 'react';
-import { useWorkspaceSummaries } from '../ai/useWorkspaceSummaries';
-import { editorFonts } from '../editor/editorFonts';
-import { ProjectHome } from '../projects/ProjectHome';
-import { openProjectFolder, type RecentProjectEntry } from '../projects/projectsApi';
+import { useWorkspaceSummaries } from '../summaries';
+import { editorFonts } from '../editor';
+import { openProjectFolder, ProjectHome, type RecentProjectEntry } from '../projects';
 import type { OutlineTemplate } from './documentsApi';
 import { ManuscriptNavigator } from './navigator/ManuscriptNavigator';
 import { OutlineTemplateDialog } from './OutlineTemplateDialog';
-import { loadTextSize } from './preferences/textSizeStore';
-import { loadTheme } from './preferences/themeStore';
-import { Toast } from './Toast';
+import { loadTextSize } from '../kit/preferences/textSizeStore';
+import { loadTheme } from '../kit/preferences/themeStore';
+import { Toast } from '../kit/Toast';
 import { useWorkspaceDocuments } from './useWorkspaceDocuments';
 import { useWorkspaceKeys } from './useWorkspaceKeys';
 import type { WorkspaceComponents, WorkspaceDialogName } from './workspaceComponents';

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { DocumentPane } from './DocumentPane';
-import { ErrorStrip } from './ErrorStrip';
+import { ErrorStrip } from '../kit/ErrorStrip';
 import type { WorkspaceActions } from './workspaceActions';
 import type { WorkspaceComponents } from './workspaceComponents';
 import type { WorkspaceState } from './workspaceState';

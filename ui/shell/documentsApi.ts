@@ -1,6 +1,6 @@
 /** The document and outline operations the workspace calls, each with its failure texts. */
 import { api } from '../api/client';
-import type { ChapterEntry } from './workspaceTypes';
+import type { ChapterEntry } from '../api/records';
 
 const texts = {
   list: { fallback: 'Failed to load chapter list.', unreachable: 'Could not load project chapters.' },

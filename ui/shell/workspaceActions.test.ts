@@ -14,7 +14,7 @@ vi.mock('./documentsApi', () => docs);
 
 import { createWorkspaceActions, type Questions } from './workspaceActions';
 import { createWorkspaceStore, type LiveEditor } from './workspaceState';
-import type { ChapterEntry, ProjectRecord } from './workspaceTypes';
+import type { ChapterEntry, ProjectRecord } from '../api/records';
 
 const bookA: ProjectRecord = { root_path: '/books/a', title: 'A', series_id: null, genre: 'kept' };
 const bookB: ProjectRecord = { root_path: '/books/b', title: 'B' };

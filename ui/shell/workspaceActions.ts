@@ -3,7 +3,7 @@
  * Each asynchronous step reads the store as it is when the step runs; a reply that belongs to a
  * project that is no longer open is dropped.
  */
-import { isSummaryAncestor, withoutChapter } from '../ai/summaryScope';
+import { isSummaryAncestor, withoutChapter } from '../summaries';
 import { failureText } from '../api/client';
 import {
   applyOutlineTemplateFile,
@@ -17,7 +17,8 @@ import {
 } from './documentsApi';
 import { countWords } from './wordCount';
 import { freshProjectState, type LiveEditor, type WorkspaceStore } from './workspaceState';
-import { outlineNote, type ChapterEntry, type ProfileType, type ProjectRecord, type WorkspaceView } from './workspaceTypes';
+import type { ChapterEntry, ProjectRecord } from '../api/records';
+import { outlineNote, type ProfileType, type WorkspaceView } from './workspaceTypes';
 
 /** The web view's modal questions (replaced in tests). */
 export interface Questions {

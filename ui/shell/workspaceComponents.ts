@@ -4,7 +4,7 @@
  * fills this record.
  */
 import type { ComponentType, ReactNode } from 'react';
-import type { ProjectRecord } from './workspaceTypes';
+import type { ProjectRecord } from '../api/records';
 
 export interface ProjectSearchProps {
   projectPath: string;

@@ -2,10 +2,11 @@
  * The workspace's state in one small store, so that every asynchronous step can read the state as
  * it is when the step runs (not as it was when the operation began).
  */
-import { freshSummaryScope, type SummaryScope } from '../ai/summaryScope';
+import { freshSummaryScope, type SummaryScope } from '../summaries';
 import { createStore, type Store } from '../api/store';
-import type { EditorHandle } from '../editor/EditorHandle';
-import type { ChapterEntry, NoteRef, ProfileType, ProjectRecord, WorkspaceView } from './workspaceTypes';
+import type { EditorHandle } from '../editor';
+import type { ChapterEntry, NoteRef, ProjectRecord } from '../api/records';
+import type { ProfileType, WorkspaceView } from './workspaceTypes';
 
 /** The live editor of the shown document. */
 export type LiveEditor = EditorHandle;

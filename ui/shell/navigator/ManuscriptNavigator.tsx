@@ -1,10 +1,11 @@
 import { BookUser, Compass, FileText, Heart, MapPin, Scroll, Settings, Sparkles, Workflow } from 'lucide-react';
 import type { ReactNode } from 'react';
-import type { RecentProjectEntry } from '../../projects/projectsApi';
-import { ThemeToggle } from '../preferences/ThemeToggle';
+import type { RecentProjectEntry } from '../../projects';
+import { ThemeToggle } from '../../kit/preferences/ThemeToggle';
 import type { WorkspaceActions } from '../workspaceActions';
 import type { WorkspaceState } from '../workspaceState';
-import { outlineNote, styleGuideNote, type ChapterEntry, type ProfileType } from '../workspaceTypes';
+import type { ChapterEntry } from '../../api/records';
+import { outlineNote, styleGuideNote, type ProfileType } from '../workspaceTypes';
 import { ChapterTreeItem } from './ChapterTreeItem';
 import { NavEntry } from './NavEntry';
 import { NavSection } from './NavSection';

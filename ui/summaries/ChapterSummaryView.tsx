@@ -1,7 +1,7 @@
 /** The chapter summary view: read, edit, save and (re)generate one chapter's summary. */
 import { useEffect, useState } from 'react';
 import { failureText } from '../api/client';
-import { MarkdownEditor } from '../editor/MarkdownEditor';
+import { MarkdownEditor } from '../editor';
 import {
   generateChapterSummary,
   readChapterSummary,

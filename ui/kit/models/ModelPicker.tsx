@@ -4,7 +4,7 @@
  * form; "Save Settings" stores them.
  */
 import { Star } from 'lucide-react';
-import { FieldLabel, inputClass, mutedText } from '../shell/dialogParts';
+import { FieldLabel, inputClass, mutedText } from '../dialogParts';
 import {
   costTiers,
   defaultModelHidden,

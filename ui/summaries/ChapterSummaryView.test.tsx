@@ -4,7 +4,7 @@ import { ChapterSummaryView } from './ChapterSummaryView';
 import { DISCARD_QUESTION } from './useSummaryDocument';
 import { deferred, status, stubBackend, unreachable, type SentRequest } from '../api/testBackend';
 
-vi.mock('../editor/MarkdownEditor', async () => ({ MarkdownEditor: (await import('./summaryViewTestKit')).FakeMarkdownEditor }));
+vi.mock('../editor', async () => ({ MarkdownEditor: (await import('./summaryViewTestKit')).FakeMarkdownEditor }));
 
 const project = { root_path: '/books/tide' };
 const FILE = '01-arrival.md';

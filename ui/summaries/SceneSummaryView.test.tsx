@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { SceneSummaryView } from './SceneSummaryView';
 import { status, stubBackend, type SentRequest } from '../api/testBackend';
 
-vi.mock('../editor/MarkdownEditor', async () => ({ MarkdownEditor: (await import('./summaryViewTestKit')).FakeMarkdownEditor }));
+vi.mock('../editor', async () => ({ MarkdownEditor: (await import('./summaryViewTestKit')).FakeMarkdownEditor }));
 
 const project = { root_path: '/books/tide' };
 const FILE = '01-arrival.md';

@@ -4,7 +4,7 @@ const settings = vi.hoisted(() => ({
   readAppearance: vi.fn(),
   writeAppearance: vi.fn(),
 }));
-vi.mock('./settingsApi', () => settings);
+vi.mock('./appearanceApi', () => settings);
 
 import { loadTheme, setTheme, themeStore } from './themeStore';
 import { loadTextSize, setTextSize, textSizeFromSetting, textSizeStore } from './textSizeStore';

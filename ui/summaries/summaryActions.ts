@@ -5,7 +5,6 @@
  * opened is dropped.
  */
 import { ApiFailure, failureText } from '../api/client';
-import type { WorkspaceView } from '../shell/workspaceTypes';
 import { listSceneSummaries, removeChapterSummary, removeSceneSummary, type SceneSummaryHeader } from './summariesApi';
 import {
   hasSceneList,
@@ -20,13 +19,17 @@ export interface SummaryHostState<S extends NavigatorScope = NavigatorScope> {
   project: { root_path: string } | null;
   /** Rises whenever another project opens. */
   generation: number;
-  view: WorkspaceView;
+  /** The workspace's current view. */
+  view: string;
   error: string | null;
   scope: S;
 }
 
+/** The views the summary actions switch to. */
+export type SummaryView = 'editor' | 'chapter_summary' | 'scene_summary';
+
 /** The members the summary actions change. */
-export type SummaryChange<S extends NavigatorScope> = Partial<{ view: WorkspaceView; error: string | null; scope: S }>;
+export type SummaryChange<S extends NavigatorScope> = Partial<{ view: SummaryView; error: string | null; scope: S }>;
 
 export interface SummaryHost<S extends NavigatorScope = NavigatorScope> {
   get(): SummaryHostState<S>;

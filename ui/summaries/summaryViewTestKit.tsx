@@ -1,5 +1,5 @@
 /** Shared pieces of the summary view tests: a plain text area stands in for the Markdown editor. */
-import type { MarkdownEditorProps } from '../editor/MarkdownEditor';
+import type { MarkdownEditorProps } from '../editor';
 
 export function FakeMarkdownEditor(props: MarkdownEditorProps) {
   return (

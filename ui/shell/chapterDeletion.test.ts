@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { createWorkspaceActions } from '../shell/workspaceActions';
-import { createWorkspaceStore, freshProjectScope, initialWorkspaceState } from '../shell/workspaceState';
-import { createSummaryActions } from './summaryActions';
+import { createWorkspaceActions } from './workspaceActions';
+import { createWorkspaceStore, freshProjectScope, initialWorkspaceState } from './workspaceState';
+import { createSummaryActions } from '../summaries';
 import { stubBackend } from '../api/testBackend';
 
 const project = { root_path: '/books/tide', title: 'Tide' };

@@ -3,7 +3,7 @@
  * text-entry boxes (--text-entry-size).
  */
 import { createStore, useStore } from '../../api/store';
-import { readAppearance, writeAppearance } from './settingsApi';
+import { readAppearance, writeAppearance } from './appearanceApi';
 
 export type TextSize = 'default' | 'larger' | 'larger_plus' | 'largest';
 

@@ -6,7 +6,7 @@
  */
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureText } from '../api/client';
-import type { EditorHandle } from '../editor/EditorHandle';
+import type { EditorHandle } from '../editor';
 
 export const DISCARD_QUESTION = 'You have unsaved edits. Regenerate and discard them?';
 

@@ -3,7 +3,7 @@
  * data-theme="light" on the page root. Loaded from and saved to the global settings.
  */
 import { createStore, useStore } from '../../api/store';
-import { readAppearance, writeAppearance } from './settingsApi';
+import { readAppearance, writeAppearance } from './appearanceApi';
 
 export type Theme = 'dark' | 'light';
 

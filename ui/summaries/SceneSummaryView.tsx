@@ -1,7 +1,7 @@
 /** The scene summary view: read, edit, save, regenerate and delete one numbered scene summary. */
 import { useEffect, useState } from 'react';
 import { failureText } from '../api/client';
-import { MarkdownEditor } from '../editor/MarkdownEditor';
+import { MarkdownEditor } from '../editor';
 import {
   generateSceneSummary,
   readChapterTitle,
