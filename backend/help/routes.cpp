@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 #include "core/text.hpp"
@@ -12,6 +14,13 @@ namespace {
 
 // A question is a line typed into a small chat box; anything longer is not one.
 constexpr size_t kQuestionLimit = 8000;
+
+/// Characters, not bytes: a UTF-8 continuation byte does not start one.
+size_t character_count(std::string_view text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
 
 std::vector<HelpMessage> parse_history(const core::json& body) {
   std::vector<HelpMessage> history;
@@ -30,7 +39,7 @@ HelpRequest parse_request(const core::ApiRequest& req) {
   HelpRequest out;
   out.question = core::trimmed(core::require_string(req.body(), "message"));
   if (out.question.empty()) throw core::bad_request("Type a question first.");
-  if (out.question.size() > kQuestionLimit)
+  if (character_count(out.question) > kQuestionLimit)
     throw core::bad_request(
         fmt::format("The question is too long (at most {} characters).", kQuestionLimit));
   out.history = parse_history(req.body());

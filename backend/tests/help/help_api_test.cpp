@@ -89,6 +89,16 @@ TEST_F(HelpApi, TheModelAnswersFromTheChosenSectionsAndTheHistoryWindow) {
             json({{"role", "user"}, {"content", "How do I export my book as EPUB?"}}));
 }
 
+TEST_F(HelpApi, TheGuidesWordsAboutHiddenTraitsReachTheModelWhole) {
+  use_fake_model();
+  fake.reply("They stay on your computer.");
+  ASSERT_EQ(ask("What are hidden traits?").status, 200);
+  const auto sent = fake.received("chat");
+  ASSERT_EQ(sent.size(), 1u);
+  const std::string system = sent[0].body["messages"][0]["content"];
+  EXPECT_TRUE(contains(system, "Hidden traits are never sent to any AI model")) << system;
+}
+
 TEST_F(HelpApi, AFailingModelGivesTheGuidesAnswerWithTheProvidersReason) {
   use_fake_model();
   FakeStep failure;
@@ -118,6 +128,7 @@ TEST_F(HelpApi, BadRequestsGetAClear4xx) {
       {{{"message", 7}}, 422, "'message'"},
       {{{"message", "   \n"}}, 400, "Type a question first."},
       {{{"message", std::string(8001, 'a')}}, 400, "too long"},
+      {{{"message", "é" + std::string(7999, 'a')}}, 200, ""},  // 8000 characters, 8001 bytes
       {{{"message", "hi"}, {"history", "earlier"}}, 422, "'history'"},
       {{{"message", "hi"}, {"history", {1, 2}}}, 422, "'history'"},
       {{{"message", "hi"}, {"history", {{{"role", "user"}}}}}, 422, "'content'"},
