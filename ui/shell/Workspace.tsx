@@ -14,6 +14,7 @@ import { loadTheme } from '../kit/preferences/themeStore';
 import { Toast } from '../kit/Toast';
 import { useWorkspaceDocuments } from './useWorkspaceDocuments';
 import { useWorkspaceKeys } from './useWorkspaceKeys';
+import { shownDocument } from './workspaceState';
 import type { WorkspaceComponents, WorkspaceDialogName } from './workspaceComponents';
 import { WorkspaceMain } from './WorkspaceMain';
 import { WorkspaceToolbar } from './WorkspaceToolbar';
@@ -37,7 +38,10 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
   }, []);
 
   useWorkspaceKeys({
-    save: () => void actions.saveOpenDocument(),
+    // Views with a document of their own (summaries, profiles, planning) save it themselves.
+    save: () => {
+      if (shownDocument(store.get())) void actions.saveOpenDocument();
+    },
     search: () => {
       if (project && components.ProjectSearch) show('search');
     },
@@ -53,9 +57,9 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
 
   async function switchProject(entry: RecentProjectEntry) {
     try {
-      await actions.openProject(await openProjectFolder(entry.root_path));
+      await actions.switchProject(() => openProjectFolder(entry.root_path));
     } catch {
-      actions.closeProject();
+      actions.leaveProject();
     }
   }
 

@@ -3,8 +3,9 @@ import { DocumentPane } from './DocumentPane';
 import { ErrorStrip } from '../kit/ErrorStrip';
 import type { WorkspaceActions } from './workspaceActions';
 import type { WorkspaceComponents } from './workspaceComponents';
-import type { WorkspaceState } from './workspaceState';
+import { recordText, type WorkspaceState } from './workspaceState';
 import { WorkspaceHeader } from './WorkspaceHeader';
+import { cachedWordCount } from './wordCount';
 
 interface WorkspaceMainProps {
   state: WorkspaceState;
@@ -42,7 +43,7 @@ export function WorkspaceMain({ state, actions, components, font, toolbar, views
           project={project}
           onBack={back}
           onDirtyChange={actions.setUnsaved}
-          onSwitchToRaw={() => void actions.loadNote('outline.md', 'Outline')}
+          onSwitchToRaw={() => void actions.showNote('outline.md', 'Outline')}
         />
       </main>
     );
@@ -65,7 +66,7 @@ export function WorkspaceMain({ state, actions, components, font, toolbar, views
     <main className="flex min-w-0 flex-1 flex-col">
       <WorkspaceHeader
         title={title}
-        wordCount={hasDocument ? state.wordCount : null}
+        wordCount={hasDocument ? cachedWordCount(recordText(state, notes ? 'note' : 'chapter')) : null}
         unsaved={state.unsaved}
         canSave={state.unsaved && hasDocument}
         onNewChapter={() => void actions.createChapter()}
