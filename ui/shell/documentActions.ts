@@ -6,11 +6,19 @@
  */
 import { failureText } from '../api/client';
 import type { ChapterEntry, ProjectRecord } from '../api/records';
-import { applyOutlineTemplateFile, listChapters, readDocument, writeDocument, type OutlineTemplate } from './documentsApi';
+import {
+  applyOutlineTemplateFile,
+  listChapters,
+  readDocument,
+  type DiskDocument,
+  type OutlineTemplate,
+} from './documentsApi';
 import {
   freshProjectState,
   isOpenDocument,
+  recordPatch,
   recordText,
+  recordVersion,
   sameDocument,
   shownDocument,
   unsavedDocument,
@@ -19,24 +27,14 @@ import {
   type WorkspaceState,
   type WorkspaceStore,
 } from './workspaceState';
+import { createDocumentSaves } from './documentSaves';
+import type { Questions } from './questions';
 import { outlineNote } from './workspaceTypes';
-
-/** The web view's modal questions (replaced in tests). */
-export interface Questions {
-  confirm(message: string): boolean;
-  prompt(message: string, proposal: string): string | null;
-}
-
-export const browserQuestions: Questions = {
-  confirm: (message) => window.confirm(message),
-  prompt: (message, proposal) => window.prompt(message, proposal),
-};
 
 export function discardQuestion(title: string): string {
   return `"${title}" has unsaved changes. Discard them?`;
 }
 
-const textMember = (kind: DocumentRef['kind']) => (kind === 'chapter' ? 'chapterText' : 'noteText');
 
 /** Where the cursor goes when the next editor of a document is ready. */
 interface FocusRequest {
@@ -96,13 +94,14 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
     if (get().project) store.update({ project: record });
   }
 
-  /** Takes a freshly read text as the document's text of record; its editor is made anew. */
-  function takeLoaded(doc: DocumentRef, content: string, extra: Partial<WorkspaceState>) {
+  /** Takes a freshly read file as the document's text of record; its editor is made anew. */
+  function takeLoaded(doc: DocumentRef, disk: DiskDocument, extra: Partial<WorkspaceState>) {
     store.update((state) => ({
-      [textMember(doc.kind)]: content,
+      ...recordPatch(doc.kind, disk.content, disk.version),
       loads: state.loads + 1,
       unsaved: false,
       draft: null,
+      conflict: sameDocument(state.conflict?.doc ?? null, doc) ? null : state.conflict,
       ...extra,
     }));
   }
@@ -113,10 +112,10 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
     if (!project) return;
     store.update({ chapterLoading: true, error: null });
     try {
-      const content = await readDocument('chapter', project.root_path, entry.filename);
+      const disk = await readDocument('chapter', project.root_path, entry.filename);
       if (!stillOpen(generation)) return;
       if (focus) focusRequest = { doc: { kind: 'chapter', filename: entry.filename }, at: focus };
-      takeLoaded({ kind: 'chapter', ...entry }, content, { openChapter: entry, view: 'editor' });
+      takeLoaded({ kind: 'chapter', ...entry }, disk, { openChapter: entry, view: 'editor' });
     } catch (error) {
       showError(generation, error);
     } finally {
@@ -130,10 +129,10 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
     if (!project) return;
     store.update({ noteLoading: true, error: null });
     try {
-      const content = await readDocument('note', project.root_path, filename);
+      const disk = await readDocument('note', project.root_path, filename);
       if (!stillOpen(generation)) return;
       if (focus) focusRequest = { doc: { kind: 'note', filename }, at: focus };
-      takeLoaded({ kind: 'note', filename, title }, content, { openNote: { filename, title }, view: 'notes' });
+      takeLoaded({ kind: 'note', filename, title }, disk, { openNote: { filename, title }, view: 'notes' });
     } catch (error) {
       showError(generation, error);
     } finally {
@@ -185,52 +184,21 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
     const before = get();
     const doc = shownDocument(before);
     if (!doc || !before.project || before.unsaved) return false;
-    let content: string;
+    let disk: DiskDocument;
     try {
-      content = await readDocument(doc.kind, before.project.root_path, doc.filename);
+      disk = await readDocument(doc.kind, before.project.root_path, doc.filename);
     } catch {
       return false;
     }
     const now = get();
     const untouched =
       stillOpen(before.generation) && !now.unsaved && now.loads === before.loads && sameDocument(shownDocument(now), doc);
-    if (!untouched || content === recordText(now, doc.kind)) return false;
-    takeLoaded(doc, content, {});
-    return true;
-  }
-
-  /** The document Ctrl+S writes: the shown one, or the one whose draft waits for its editor. */
-  function saveTarget(state: WorkspaceState): DocumentRef | null {
-    return shownDocument(state) ?? (state.draft && isOpenDocument(state, state.draft) ? state.draft : null);
-  }
-
-  /** Writes the open document; true when it was written. Ctrl+S writes even an unchanged text. */
-  async function saveOpenDocument(): Promise<boolean> {
-    const state = get();
-    const { editor, project, generation } = state;
-    const target = saveTarget(state);
-    if (!project || !target) return false;
-    const fromEditor = editor !== null && sameDocument(state.editorDoc, shownDocument(state));
-    if (!fromEditor && !state.draft) return false;
-    const written = fromEditor ? editor.text() : state.draft!.text;
-
-    store.update({ error: null });
-    try {
-      await writeDocument(target.kind, project.root_path, target.filename, written);
-    } catch (error) {
-      showError(generation, error);
+    if (!untouched) return false;
+    if (disk.content === recordText(now, doc.kind)) {
+      if (disk.version !== recordVersion(now, doc.kind)) store.update(recordPatch(doc.kind, disk.content, disk.version));
       return false;
     }
-    if (!stillOpen(generation) || !isOpenDocument(get(), target)) return true;
-
-    store.update((now) => {
-      // Typing during the save keeps the document unsaved: only the text that was written is saved.
-      const stillEdited = fromEditor ? now.editor !== editor || editor.text() !== written : now.draft?.text !== written;
-      return {
-        [textMember(target.kind)]: written,
-        ...(stillEdited ? {} : { unsaved: false, draft: fromEditor ? now.draft : null }),
-      };
-    });
+    takeLoaded(doc, disk, {});
     return true;
   }
 
@@ -242,7 +210,8 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
     try {
       const content = await applyOutlineTemplateFile(project.root_path, templateType);
       if (!stillOpen(generation)) return false;
-      takeLoaded({ kind: 'note', ...outlineNote }, content, { openNote: outlineNote, view: 'notes' });
+      // The next check against the disk learns the new file's version.
+      takeLoaded({ kind: 'note', ...outlineNote }, { content, version: null }, { openNote: outlineNote, view: 'notes' });
       return true;
     } catch (error) {
       showError(generation, error);
@@ -263,11 +232,11 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
     let shownReloaded = false;
     for (const doc of touched) {
       try {
-        const content = await readDocument(doc.kind, project.root_path, doc.filename);
+        const disk = await readDocument(doc.kind, project.root_path, doc.filename);
         if (!stillOpen(generation) || !isOpenDocument(get(), doc)) continue;
         const shown = sameDocument(shownDocument(get()), doc);
         store.update((state) => ({
-          [textMember(doc.kind)]: content,
+          ...recordPatch(doc.kind, disk.content, disk.version),
           loads: state.loads + 1,
           ...(shown || sameDocument(state.draft, doc) ? { unsaved: false, draft: null } : {}),
         }));
@@ -290,7 +259,7 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
     showChapter,
     showNote,
     refreshShownDocument,
-    saveOpenDocument,
+    ...createDocumentSaves({ store, questions, stillOpen, showError, takeLoaded }),
     applyOutlineTemplate,
     reloadAfterReplace,
     mayDiscardEdits,

@@ -10,7 +10,7 @@ const docs = vi.hoisted(() => ({
   deleteChapterFile: vi.fn(),
   applyOutlineTemplateFile: vi.fn(),
 }));
-vi.mock('./documentsApi', () => docs);
+vi.mock('./documentsApi', async (original) => ({ ...(await original<object>()), ...docs }));
 
 import { createWorkspaceActions, type Questions } from './workspaceActions';
 import { createWorkspaceStore, editorSeed, type LiveEditor } from './workspaceState';
@@ -24,6 +24,9 @@ const chapter = (n: number, title = `Chapter ${n}`): ChapterEntry => ({
   title,
   path: `/books/a/manuscript/0${n}-chapter-${n}.md`,
 });
+
+/** A file as read from disk, with a version made from its text. */
+const disk = (content: string) => ({ content, version: `v-${content}` });
 
 /** A promise with its resolve and reject exposed, to hold a reply back. */
 function deferred<T = void>() {
@@ -53,8 +56,8 @@ function setup(answers: Partial<Questions> = {}) {
 
 beforeEach(() => {
   Object.values(docs).forEach((fn) => fn.mockReset());
-  docs.readDocument.mockImplementation(async (_kind: string, _root: string, filename: string) => `# ${filename}\n\nsome text`);
-  docs.writeDocument.mockResolvedValue(undefined);
+  docs.readDocument.mockImplementation(async (_kind: string, _root: string, filename: string) => disk(`# ${filename}\n\nsome text`));
+  docs.writeDocument.mockImplementation(async (_k: string, _r: string, _f: string, content: string) => `v-${content}`);
 });
 
 describe('openProject', () => {
@@ -108,7 +111,7 @@ describe('openProject', () => {
 describe('saveOpenDocument', () => {
   async function openWithEditor(initial = 'first draft') {
     docs.listChapters.mockResolvedValue([chapter(1)]);
-    docs.readDocument.mockResolvedValue(initial);
+    docs.readDocument.mockResolvedValue(disk(initial));
     const ctx = setup();
     await ctx.actions.openProject(bookA);
     const editor = editorWith(initial);
@@ -121,7 +124,7 @@ describe('saveOpenDocument', () => {
     editor.type(' and more');
     actions.markUnsaved();
     expect(await actions.saveOpenDocument()).toBe(true);
-    expect(docs.writeDocument).toHaveBeenCalledWith('chapter', '/books/a', '01-chapter-1.md', 'first draft and more');
+    expect(docs.writeDocument).toHaveBeenCalledWith('chapter', '/books/a', '01-chapter-1.md', 'first draft and more', 'v-first draft');
     expect(store.get()).toMatchObject({ unsaved: false, chapterText: 'first draft and more' });
   });
 
@@ -152,7 +155,7 @@ describe('saveOpenDocument', () => {
     await actions.loadNote('style-guide.md', 'Style Guide');
     actions.setEditor(editorWith('note text'), { kind: 'note', filename: 'style-guide.md', title: 'Style Guide' });
     await actions.saveOpenDocument();
-    expect(docs.writeDocument).toHaveBeenLastCalledWith('note', '/books/a', 'style-guide.md', 'note text');
+    expect(docs.writeDocument).toHaveBeenLastCalledWith('note', '/books/a', 'style-guide.md', 'note text', expect.any(String));
   });
 
   it('does not touch the next project when a save of the previous one answers late', async () => {
@@ -292,7 +295,7 @@ describe('outline template and global replace', () => {
     const { store, actions } = setup();
     await actions.openProject(bookA);
     expect(await actions.reloadAfterReplace(['manuscript/02-other.md'])).toBe(false);
-    docs.readDocument.mockResolvedValue('replaced');
+    docs.readDocument.mockResolvedValue(disk('replaced'));
     actions.markUnsaved();
     expect(await actions.reloadAfterReplace(['manuscript/01-chapter-1.md'])).toBe(true);
     expect(store.get()).toMatchObject({ chapterText: 'replaced', unsaved: false });
@@ -304,7 +307,7 @@ type Actions = ReturnType<typeof setup>['actions'];
 describe('one text of record per open document', () => {
   async function openChapterOne(initial = 'on disk') {
     docs.listChapters.mockResolvedValue([chapter(1), chapter(2)]);
-    docs.readDocument.mockResolvedValue(initial);
+    docs.readDocument.mockResolvedValue(disk(initial));
     const ctx = setup();
     await ctx.actions.openProject(bookA);
     const editor = editorWith(initial);
@@ -320,7 +323,7 @@ describe('one text of record per open document', () => {
     await actions.saveOpenDocument();
     actions.setView('chapter_summary');
     actions.dropEditor(editor, chapterDoc(1));
-    docs.readDocument.mockResolvedValue('on disk and the new paragraph');
+    docs.readDocument.mockResolvedValue(disk('on disk and the new paragraph'));
     actions.setView('editor');
     await flush();
     expect(editorSeed(store.get(), chapterDoc(1))).toBe('on disk and the new paragraph');
@@ -335,7 +338,7 @@ describe('one text of record per open document', () => {
     actions.dropEditor(editor, chapterDoc(1));
     expect(store.get().draft).toMatchObject({ filename: '01-chapter-1.md', text: 'on disk unsaved words' });
     expect(await actions.saveOpenDocument()).toBe(true);
-    expect(docs.writeDocument).toHaveBeenLastCalledWith('chapter', '/books/a', '01-chapter-1.md', 'on disk unsaved words');
+    expect(docs.writeDocument).toHaveBeenLastCalledWith('chapter', '/books/a', '01-chapter-1.md', 'on disk unsaved words', 'v-on disk');
     expect(store.get()).toMatchObject({ draft: null, unsaved: false, chapterText: 'on disk unsaved words' });
   });
 
@@ -359,7 +362,7 @@ describe('one text of record per open document', () => {
     actions.setView('pipeline');
     actions.dropEditor(editor, chapterDoc(1));
     const loads = store.get().loads;
-    docs.readDocument.mockResolvedValue('written by someone else');
+    docs.readDocument.mockResolvedValue(disk('written by someone else'));
     actions.setView('editor');
     await flush();
     expect(store.get()).toMatchObject({ chapterText: 'written by someone else', loads: loads + 1, unsaved: false });
@@ -397,7 +400,7 @@ describe('one text of record per open document', () => {
 
   it('a template equal to the loaded outline still replaces the editor and its edits', async () => {
     docs.listChapters.mockResolvedValue([]);
-    docs.readDocument.mockResolvedValue('## Same');
+    docs.readDocument.mockResolvedValue(disk('## Same'));
     docs.applyOutlineTemplateFile.mockResolvedValue('## Same');
     const { store, actions } = setup();
     await actions.openProject(bookA);
@@ -412,7 +415,7 @@ describe('one text of record per open document', () => {
     const { store, actions, editor } = await openChapterOne();
     actions.setView('outline_planner');
     actions.dropEditor(editor, chapterDoc(1));
-    docs.readDocument.mockResolvedValue('replaced while away');
+    docs.readDocument.mockResolvedValue(disk('replaced while away'));
     expect(await actions.reloadAfterReplace(['manuscript/01-chapter-1.md'])).toBe(false);
     expect(store.get().chapterText).toBe('replaced while away');
   });

@@ -7,12 +7,13 @@
 import { failureText } from '../api/client';
 import type { ChapterEntry } from '../api/records';
 import { isSummaryAncestor, withoutChapter } from '../summaries';
-import { browserQuestions, createDocumentActions, type Questions } from './documentActions';
+import { createDocumentActions } from './documentActions';
+import { browserQuestions, type Questions } from './questions';
 import { createChapterFile, deleteChapterFile, renameChapterFile } from './documentsApi';
 import { shownDocument, type WorkspaceStore } from './workspaceState';
 import type { ProfileType, WorkspaceView } from './workspaceTypes';
 
-export type { Questions } from './documentActions';
+export type { Questions } from './questions';
 
 export function deleteChapterQuestion(title: string): string {
   return `Delete "${title}"? This removes the chapter file (and its summary, if any) from disk and cannot be undone.`;

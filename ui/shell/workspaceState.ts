@@ -18,6 +18,16 @@ export interface DocumentRef {
   title: string;
 }
 
+/** What is on disk now for a document whose file changed behind the author's back. */
+export interface Conflict {
+  doc: DocumentRef;
+  /** The file's text now; null when the file is gone. */
+  disk: string | null;
+  diskVersion: string | null;
+  /** True when a save was refused, false when the change was noticed while editing. */
+  fromSave: boolean;
+}
+
 /** Unsaved text of the open document, kept while another view is shown and its editor is gone. */
 export interface Draft extends DocumentRef {
   text: string;
@@ -52,6 +62,15 @@ export interface WorkspaceState {
   openNote: NoteRef | null;
   /** The open note's text of record: the file as last loaded or saved. */
   noteText: string;
+  /** The versions (hashes of the bytes on disk) that the two texts of record were read or saved as. */
+  chapterVersion: string | null;
+  noteVersion: string | null;
+  /** Rises with every save of a document (the history panel follows it). */
+  saves: number;
+  /** The open document changed on disk behind the author's unsaved edits (or under a save). */
+  conflict: Conflict | null;
+  /** A short notice for the toast ("… was reloaded from disk."). */
+  notice: string | null;
   /** Rises with every load of a document, so its editor is made anew even when the text is the same. */
   loads: number;
   /** The open document's unsaved text while its editor is not shown (another view is). */
@@ -76,6 +95,9 @@ export function freshProjectState() {
     chapterText: '',
     openNote: null,
     noteText: '',
+    chapterVersion: null,
+    noteVersion: null,
+    conflict: null,
     draft: null,
     chapterLoading: false,
     noteLoading: false,
@@ -91,6 +113,8 @@ export const initialWorkspaceState: WorkspaceState = {
   project: null,
   generation: 0,
   loads: 0,
+  saves: 0,
+  notice: null,
   profileType: 'character',
   editor: null,
   editorDoc: null,
@@ -109,6 +133,16 @@ export function shownDocument(state: WorkspaceState): DocumentRef | null {
 /** The text of record of a document kind. */
 export function recordText(state: WorkspaceState, kind: DocumentRef['kind']): string {
   return kind === 'chapter' ? state.chapterText : state.noteText;
+}
+
+/** The version the text of record of a document kind was read or saved as. */
+export function recordVersion(state: WorkspaceState, kind: DocumentRef['kind']): string | null {
+  return kind === 'chapter' ? state.chapterVersion : state.noteVersion;
+}
+
+/** The state members that hold a kind's text of record and its version. */
+export function recordPatch(kind: DocumentRef['kind'], text: string, version: string | null): Partial<WorkspaceState> {
+  return kind === 'chapter' ? { chapterText: text, chapterVersion: version } : { noteText: text, noteVersion: version };
 }
 
 /** True when `doc` is still the open chapter or the open note. */
