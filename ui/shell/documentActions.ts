@@ -42,7 +42,7 @@ interface FocusRequest {
   at: 'start' | 'end';
 }
 
-export function createDocumentActions(store: WorkspaceStore, questions: Questions) {
+export function createDocumentActions(store: WorkspaceStore, questions: Questions, onEditorGone: () => void = () => undefined) {
   const get = store.get;
   let focusRequest: FocusRequest | null = null;
 
@@ -284,7 +284,8 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
       const state = get();
       if (state.editor !== editor) return;
       const keep = state.unsaved && isOpenDocument(state, doc);
-      store.update({ editor: null, editorDoc: null, selectionText: '', ...(keep ? { draft: { ...doc, text: editor.text() } } : {}) });
+      store.update({ editor: null, editorDoc: null, ...(keep ? { draft: { ...doc, text: editor.text() } } : {}) });
+      onEditorGone();
     },
   };
 }

@@ -6,6 +6,7 @@
  */
 import { failureText } from '../api/client';
 import type { ChapterEntry } from '../api/records';
+import { createStore, type Store } from '../api/store';
 import { isSummaryAncestor, withoutChapter } from '../summaries';
 import { createDocumentActions } from './documentActions';
 import { browserQuestions, type Questions } from './questions';
@@ -43,7 +44,9 @@ function refreshOnReturn(store: WorkspaceStore, refresh: () => Promise<unknown>)
 
 export function createWorkspaceActions(store: WorkspaceStore, questions: Questions = browserQuestions) {
   const get = store.get;
-  const documents = createDocumentActions(store, questions);
+  // The selection changes with every cursor move; it lives apart so that it re-renders only its readers.
+  const selection = createStore('');
+  const documents = createDocumentActions(store, questions, () => selection.set(''));
   refreshOnReturn(store, documents.refreshShownDocument);
 
   const stillOpen = (generation: number) => get().project !== null && get().generation === generation;
@@ -122,7 +125,9 @@ export function createWorkspaceActions(store: WorkspaceStore, questions: Questio
     renameChapter,
     deleteChapter,
     setUnsaved: (unsaved: boolean) => store.update({ unsaved }),
-    setSelectionText: (selectionText: string) => store.update({ selectionText }),
+    /** The text of the editor's main selection (empty for a cursor), for the features that act on it. */
+    selection: selection as Store<string>,
+    setSelectionText: (text: string) => selection.set(text),
     setView: (view: WorkspaceView) => store.update({ view }),
     openProfiles: (profileType: ProfileType) => store.update({ profileType, view: 'profiles' }),
     setError: (error: string | null) => store.update({ error }),

@@ -83,7 +83,6 @@ export interface WorkspaceState {
   editor: LiveEditor | null;
   /** The document the live editor holds. */
   editorDoc: DocumentRef | null;
-  selectionText: string;
   scope: ProjectScope;
 }
 
@@ -118,7 +117,6 @@ export const initialWorkspaceState: WorkspaceState = {
   profileType: 'character',
   editor: null,
   editorDoc: null,
-  selectionText: '',
 };
 
 /** The document the view shows in an editor: the open note in `notes`, the open chapter in `editor`. */
