@@ -19,7 +19,7 @@ cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs")
 
 echo "== interface unit tests"
-(cd ui && npx tsc --noEmit && npx vitest run)
+(cd ui && npm run --silent typecheck && npx vitest run)
 
 if [[ -f ui/e2e/run.mjs ]]; then
   echo "== browser journeys"

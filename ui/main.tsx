@@ -1,8 +1,10 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
-import { ProjectSettingsDialog } from './projects/ProjectSettingsDialog';
-import { SettingsDialog } from './settings/SettingsDialog';
+import { HelpAssistant } from './help';
+import { AboutDialog, Banners, DonationHeart } from './notices';
+import { ProjectSettingsDialog } from './projects';
+import { SettingsDialog } from './settings';
 import { Workspace } from './shell/Workspace';
 import type { WorkspaceComponents } from './shell/workspaceComponents';
 
@@ -10,7 +12,14 @@ import type { WorkspaceComponents } from './shell/workspaceComponents';
  * The screens and dialogs of the other features. A button or entry that opens one appears once
  * it is listed here.
  */
-const components: WorkspaceComponents = { SettingsDialog, ProjectSettingsDialog };
+const components: WorkspaceComponents = {
+  SettingsDialog,
+  ProjectSettingsDialog,
+  HelpAssistant,
+  Banners,
+  AboutDialog,
+  aboutExtra: <DonationHeart />,
+};
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

@@ -4,6 +4,7 @@
 #include "core/atomic_file.hpp"
 #include "core/dirs.hpp"
 #include "documents/routes.hpp"
+#include "help/routes.hpp"
 #include "projects/routes.hpp"
 #include "settings/routes.hpp"
 #include "summaries/routes.hpp"
@@ -30,6 +31,7 @@ void register_routes(core::HttpApi& api, Services& services) {
   ai::register_routes(api, *services.ai);
   documents::register_routes(api, summaries::delete_all_summaries);
   summaries::register_routes(api, *services.ai);
+  help::register_routes(api, *services.ai);
 }
 
 }  // namespace tessaly::app

@@ -14,59 +14,7 @@ import {
   type IssueTable,
   type LocatedIssue,
 } from './issueMarks';
-import { wordAround } from './formattingCommands';
-
-export interface SelectionInfo {
-  from: number;
-  to: number;
-  empty: boolean;
-}
-
-export interface LineInfo {
-  /** 1-based line number. */
-  number: number;
-  from: number;
-  to: number;
-  text: string;
-}
-
-/** One replacement, in positions of the document before the edit. */
-export interface EditChange {
-  from: number;
-  to: number;
-  insert: string;
-}
-
-/** One editing step: replacements, the selection after them, and issues that go with them. */
-export interface TextEdit {
-  /** Non-overlapping replacements, all in positions of the document before the edit. */
-  changes: EditChange[];
-  /** The selection after the edit, in positions of the new document; mapped when left out. */
-  selection?: { anchor: number; head: number };
-  /** Issues to take off the issue table in the same step (an accepted suggestion). */
-  removeIssues?: string[];
-}
-
-export interface ScreenBox {
-  left: number;
-  right: number;
-  top: number;
-  bottom: number;
-}
-
-export interface WordRange {
-  from: number;
-  to: number;
-  text: string;
-}
-
-/** The read-only document operations that the formatting commands need. */
-export interface DocumentReader {
-  length(): number;
-  sliceText(from: number, to: number): string;
-  lineAt(pos: number): LineInfo;
-  line(number: number): LineInfo;
-}
+import { wordAround, type DocumentReader, type EditChange, type LineInfo, type ScreenBox, type SelectionInfo, type TextEdit, type WordRange } from './textDocument';
 
 export interface EditorHandle extends DocumentReader {
   text(): string;

@@ -21,15 +21,15 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import type { MouseEvent, ReactNode } from 'react';
-import type { EditorHandle, TextEdit } from './EditorHandle';
+import type { EditorHandle } from './EditorHandle';
 import { editorFonts } from './editorFonts';
 import {
   clearFormatting,
   insertSceneBreak,
   toggleLinePrefix,
   toggleWrap,
-  type TextRange,
 } from './formattingCommands';
+import type { TextEdit, TextRange } from './textDocument';
 
 export interface EditorToolbarProps {
   /** The editor the buttons act on; without one the formatting buttons do nothing. */

@@ -2,7 +2,7 @@ import { undo } from '@codemirror/commands';
 import { EditorView } from '@codemirror/view';
 import { act, cleanup, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { themeStore } from '../shell/preferences/themeStore';
+import { themeStore } from '../kit/preferences/themeStore';
 import type { EditorHandle } from './EditorHandle';
 import { MarkdownEditor } from './MarkdownEditor';
 import './testing';

@@ -6,7 +6,7 @@
 import { EditorState } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { useEffect, useLayoutEffect, useRef } from 'react';
-import { themeStore } from '../shell/preferences/themeStore';
+import { themeStore } from '../kit/preferences/themeStore';
 import { createEditorHandle, type EditorHandle } from './EditorHandle';
 import { editorExtensions, fontCompartment, themeCompartment } from './editorExtensions';
 import { createReplacementScheduler, type ReplacementScheduler } from './ownerReplacement';

@@ -15,7 +15,7 @@ import {
   rectangularSelection,
   type ViewUpdate,
 } from '@codemirror/view';
-import type { Theme } from '../shell/preferences/themeStore';
+import type { Theme } from '../kit/preferences/themeStore';
 import { lastEditTracker } from './EditorHandle';
 import { hrLineDecoration } from './hrLineDecoration';
 import { issueMarks } from './issueMarks';

@@ -1,14 +1,13 @@
 import { undo } from '@codemirror/commands';
 import { afterEach, describe, expect, it } from 'vitest';
-import type { EditorHandle, TextEdit } from './EditorHandle';
+import type { EditorHandle } from './EditorHandle';
 import {
   clearFormatting,
   insertSceneBreak,
   toggleLinePrefix,
   toggleWrap,
-  wordAround,
-  type TextRange,
 } from './formattingCommands';
+import { wordAround, type TextEdit, type TextRange } from './textDocument';
 import { createTestEditor, parseMarked, type TestEditor } from './testing';
 
 type Command = (doc: EditorHandle, range: TextRange) => TextEdit | null;

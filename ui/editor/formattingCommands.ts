@@ -2,28 +2,11 @@
  * The toolbar's formatting commands: plain text edits on Markdown markers. Each reads the document
  * and returns the one edit to apply (or null when there is nothing to change).
  */
-import type { DocumentReader, TextEdit } from './EditorHandle';
+import { wordAround, type DocumentReader, type TextEdit, type TextRange } from './textDocument';
 
-export interface TextRange {
-  from: number;
-  to: number;
-}
-
-const WORD_CHAR = /[A-Za-z0-9_'-]/;
 /** A heading marker with its blank, a bullet or a number with its dot. */
 const BLOCK_PREFIX = /^(?:#{1,6} |- |\d+\. )/;
 const NUMBERED_PREFIX = /^\d+\. /;
-
-/** The run of word characters around `pos` on its line, or null when there is none. */
-export function wordAround(doc: DocumentReader, pos: number): TextRange | null {
-  const line = doc.lineAt(pos);
-  let start = pos - line.from;
-  let end = start;
-  while (start > 0 && WORD_CHAR.test(line.text[start - 1])) start--;
-  while (end < line.text.length && WORD_CHAR.test(line.text[end])) end++;
-  if (start === end) return null;
-  return { from: line.from + start, to: line.from + end };
-}
 
 /** The text of [from, to), or null when the span leaves the document. */
 function sliceIfInside(doc: DocumentReader, from: number, to: number): string | null {

@@ -7,7 +7,7 @@ import { HighlightStyle, syntaxHighlighting } from '@codemirror/language';
 import { languages } from '@codemirror/language-data';
 import type { Extension } from '@codemirror/state';
 import { tags } from '@lezer/highlight';
-import type { Theme } from '../shell/preferences/themeStore';
+import type { Theme } from '../kit/preferences/themeStore';
 
 interface Palette {
   heading: string;

@@ -4,7 +4,7 @@
  */
 import type { Extension } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
-import type { Theme } from '../shell/preferences/themeStore';
+import type { Theme } from '../kit/preferences/themeStore';
 import { markdownHighlighting } from './markdownStyle';
 
 interface Colours {

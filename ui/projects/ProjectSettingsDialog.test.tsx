@@ -2,8 +2,8 @@ import { cleanup, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { requestsTo, status, stubBackend, type Routes } from '../api/testBackend';
-import type { ModelInfo } from '../settings/models';
-import type { ProjectRecord } from '../shell/workspaceTypes';
+import type { ModelInfo } from '../kit/models/models';
+import type { ProjectRecord } from '../api/records';
 import { ProjectSettingsDialog } from './ProjectSettingsDialog';
 
 // Rendering the whole dialog per keystroke is slow on a loaded machine.

@@ -3,7 +3,7 @@
  * apply hands the changed record to the workspace, which closes the dialog.
  */
 import { BookOpen, ChevronDown } from 'lucide-react';
-import { contentModeAllows, priceSuffix } from '../settings/models';
+import { contentModeAllows, priceSuffix } from '../kit/models/models';
 import {
   buttonClass,
   Field,
@@ -15,8 +15,8 @@ import {
   RadioChoice,
   SaveOutcome,
   Section,
-} from '../shell/dialogParts';
-import type { ProjectRecord } from '../shell/workspaceTypes';
+} from '../kit/dialogParts';
+import type { ProjectRecord } from '../api/records';
 import {
   contentModeAdvice,
   costFor,

@@ -2,7 +2,7 @@
  * The pure parts of the project settings dialog: its choices, the model choosing guide (cost
  * guide, content-mode advice, recommendation) and the records sent and handed back on save.
  */
-import type { ProjectRecord } from '../shell/workspaceTypes';
+import type { ProjectRecord } from '../api/records';
 
 /** What the backend keeps per project beside the project record. */
 export interface ProjectSettings {

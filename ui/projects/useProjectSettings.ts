@@ -1,9 +1,9 @@
 /** State and actions of the project settings dialog. */
 import { useEffect, useRef, useState } from 'react';
 import { failureText } from '../api/client';
-import { loadModels } from '../settings/settingsApi';
-import type { ModelInfo } from '../settings/models';
-import type { ProjectRecord } from '../shell/workspaceTypes';
+import { loadModels } from '../kit/models/modelsApi';
+import type { ModelInfo } from '../kit/models/models';
+import type { ProjectRecord } from '../api/records';
 import {
   buildProjectSaveBody,
   projectAfterSave,

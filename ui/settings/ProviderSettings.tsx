@@ -4,7 +4,7 @@
  * form the backend returns.
  */
 import { Check, Eye, EyeOff, Loader2, Trash2, X } from 'lucide-react';
-import { buttonClass, chipClass, FieldLabel, inputClass, mutedText } from '../shell/dialogParts';
+import { buttonClass, chipClass, FieldLabel, inputClass, mutedText } from '../kit/dialogParts';
 import { providerChips, providerHasKey, providerMatches, type ProviderConfig } from './providers';
 import type { TestResult } from './settingsApi';
 import type { SettingsDialogState } from './useSettingsDialog';

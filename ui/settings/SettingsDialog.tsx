@@ -2,8 +2,8 @@
  * `SettingsDialog`: the global settings. Nothing typed is stored until "Save Settings" (or a test,
  * which saves first); theme and interface size apply and store at the click.
  */
-import { Field, inputClass, ModalFrame, mutedText, primaryButtonClass, SaveOutcome, Section } from '../shell/dialogParts';
-import { ModelPicker } from './ModelPicker';
+import { Field, inputClass, ModalFrame, mutedText, primaryButtonClass, SaveOutcome, Section } from '../kit/dialogParts';
+import { ModelPicker } from '../kit/models/ModelPicker';
 import { qualifiedModelSuggestions } from './providers';
 import { OpenRouterKey, ProvidersPanel } from './ProviderSettings';
 import { AppearanceSection, ContentSection, ProgressSection, RoutingSection, VaultSection } from './SettingsSections';

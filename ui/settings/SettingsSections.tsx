@@ -1,9 +1,9 @@
 /** The sections of the settings dialog after "API & Model Selection". */
 import { FolderOpen } from 'lucide-react';
 import { openDialog } from '../api/host';
-import { useTextSize, textSizes, type TextSize } from '../shell/preferences/textSizeStore';
-import { useTheme } from '../shell/preferences/themeStore';
-import { buttonClass, FieldLabel, inputClass, mutedText, RadioChoice, Section } from '../shell/dialogParts';
+import { useTextSize, textSizes, type TextSize } from '../kit/preferences/textSizeStore';
+import { useTheme } from '../kit/preferences/themeStore';
+import { buttonClass, FieldLabel, inputClass, mutedText, RadioChoice, Section } from '../kit/dialogParts';
 import { contentModeChoices, writingSkillLevels } from './settingsForm';
 import type { SettingsDialogState } from './useSettingsDialog';
 

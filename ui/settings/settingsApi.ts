@@ -1,6 +1,5 @@
 /** The backend operations of the settings dialog, each with its failure texts. */
 import { ApiFailure, api } from '../api/client';
-import type { ModelInfo } from './models';
 import type { RecommendedModel } from './providers';
 import type { AppSettings } from './settingsForm';
 
@@ -28,16 +27,6 @@ export function removeApiKeys(ids: string[]): Promise<AppSettings> {
     { remove_api_keys: ids },
     { fallback: 'Failed to remove the key.', unreachable: 'Could not remove the key.' },
   );
-}
-
-/** The model list; null when it could not be loaded (the caller keeps what it had). */
-export async function loadModels(): Promise<ModelInfo[] | null> {
-  try {
-    const models = await api.get<ModelInfo[]>('/api/ai/models', { fallback: 'Failed to load models.' });
-    return Array.isArray(models) ? models : null;
-  } catch {
-    return null;
-  }
 }
 
 /** The curated catalogue; empty when it could not be loaded. */

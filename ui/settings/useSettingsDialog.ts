@@ -4,11 +4,11 @@
  */
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureText } from '../api/client';
-import type { ModelInfo } from './models';
+import type { ModelInfo } from '../kit/models/models';
+import { loadModels } from '../kit/models/modelsApi';
 import { formatModelList, parseModelList, type ProviderConfig, type RecommendedModel } from './providers';
 import {
   loadCatalog,
-  loadModels,
   loadSettings,
   removeApiKeys,
   saveSettings,

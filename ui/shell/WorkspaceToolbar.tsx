@@ -1,4 +1,4 @@
-import { EditorToolbar } from '../editor/EditorToolbar';
+import { EditorToolbar } from '../editor';
 import type { WorkspaceState } from './workspaceState';
 import { outlineNote } from './workspaceTypes';
 

@@ -1,6 +1,6 @@
 import { Trash2 } from 'lucide-react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import type { ChapterEntry } from '../workspaceTypes';
+import type { ChapterEntry } from '../../api/records';
 
 interface ChapterTreeItemProps {
   chapter: ChapterEntry;

@@ -1,7 +1,7 @@
 import { ChevronDown } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { fetchRecentProjects, type RecentProjectEntry } from '../../projects/projectsApi';
-import type { ProjectRecord } from '../workspaceTypes';
+import { fetchRecentProjects, type RecentProjectEntry } from '../../projects';
+import type { ProjectRecord } from '../../api/records';
 
 interface ProjectSwitcherProps {
   project: ProjectRecord;

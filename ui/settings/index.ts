@@ -1,0 +1,2 @@
+/** The settings' public surface: the global settings dialog. */
+export { SettingsDialog } from './SettingsDialog';
