@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -189,6 +190,9 @@ class EveryRoute : public ::testing::TestWithParam<core::Route> {
           json::array({json::object({{"id", huge}, {"models", json::array({nullptr})}})}));
     }
     if (kind == "query") {
+      // A request line past the server's limit is refused before it is read, so the longest
+      // query value tried is one a request line can hold.
+      std::replace(values.begin(), values.end(), json(huge), json(huge.substr(0, 4000)));
       values.push_back("\xff\xfe");
       values.push_back("-1");
       values.push_back("99999999999999999999999");
