@@ -2,15 +2,11 @@
 
 #include <charconv>
 #include <ctime>
-#include <mutex>
 
 #include <fmt/core.h>
 
 namespace tessaly::progress {
 namespace {
-
-std::mutex clock_mutex;
-std::function<TimePoint()> clock_override;
 
 std::string format_date(std::chrono::year_month_day date) {
   return fmt::format("{:04d}-{:02d}-{:02d}", static_cast<int>(date.year()),
@@ -19,12 +15,7 @@ std::string format_date(std::chrono::year_month_day date) {
 
 }  // namespace
 
-TimePoint now() {
-  std::lock_guard guard(clock_mutex);
-  return clock_override ? clock_override() : std::chrono::system_clock::now();
-}
-
-std::string author_date(TimePoint at, int rollover_hour) {
+std::string author_date(core::TimePoint at, int rollover_hour) {
   std::time_t seconds = std::chrono::system_clock::to_time_t(at);
   std::tm local{};
   ::localtime_r(&seconds, &local);
@@ -55,12 +46,5 @@ std::string days_before(const std::string& date, int count) {
   if (at != end || !parsed.ok()) return {};
   return format_date(year_month_day{sys_days{parsed} - days{count}});
 }
-
-namespace testing {
-void set_clock(std::function<TimePoint()> clock) {
-  std::lock_guard guard(clock_mutex);
-  clock_override = std::move(clock);
-}
-}  // namespace testing
 
 }  // namespace tessaly::progress

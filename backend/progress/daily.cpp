@@ -15,7 +15,7 @@ using nlohmann::json;
 constexpr int kHistoryDays = 7;
 
 std::string today(const settings::AppSettings& app) {
-  return author_date(now(), app.day_rollover_hour);
+  return author_date(core::now(), app.day_rollover_hour);
 }
 
 /// Loads the ledger, brings today up to date, lets `change` add to it and stores it when

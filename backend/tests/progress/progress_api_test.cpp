@@ -5,6 +5,7 @@
 
 #include "../documents/project_fixture.hpp"
 #include "core/atomic_file.hpp"
+#include "core/clock.hpp"
 #include "progress/author_day.hpp"
 #include "progress/daily.hpp"
 #include "progress/profile_names.hpp"
@@ -15,7 +16,7 @@ namespace {
 using namespace std::chrono;
 
 /// A moment in UTC.
-progress::TimePoint at(int y, unsigned m, unsigned d, int hour, int minute = 0) {
+core::TimePoint at(int y, unsigned m, unsigned d, int hour, int minute = 0) {
   return sys_days{year{y} / month{m} / day{d}} + hours{hour} + minutes{minute};
 }
 
@@ -46,7 +47,7 @@ class InUtc : public ::testing::Test {
 
 TEST_F(InUtc, AuthorDayTurnsAtTheRolloverHour) {
   struct Case {
-    progress::TimePoint when;
+    core::TimePoint when;
     int rollover;
     const char* date;
   };
@@ -86,12 +87,12 @@ class ProgressApi : public ProjectTest {
     set_time(at(2025, 2, 26, 10));
   }
   void TearDown() override {
-    progress::testing::set_clock({});
+    core::testing::set_clock({});
     core::testing::set_before_rename_hook({});
   }
 
-  void set_time(progress::TimePoint when) {
-    progress::testing::set_clock([when] { return when; });
+  void set_time(core::TimePoint when) {
+    core::testing::set_clock([when] { return when; });
   }
 
   json summary() {
