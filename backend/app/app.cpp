@@ -3,6 +3,7 @@
 #include "ai/routes.hpp"
 #include "core/dirs.hpp"
 #include "documents/routes.hpp"
+#include "export/routes.hpp"
 #include "progress/daily.hpp"
 #include "progress/routes.hpp"
 #include "projects/routes.hpp"
@@ -28,6 +29,7 @@ void register_routes(core::HttpApi& api, Services& services) {
     progress::credit_task(settings, root, relpath, progress::kSaveTask);
   });
   progress::register_routes(api, services.settings);
+  exports::register_routes(api);
   ai::register_routes(api, *services.ai);
 }
 

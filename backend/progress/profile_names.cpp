@@ -4,11 +4,9 @@
 #include <array>
 #include <fstream>
 
-#include <yaml-cpp/yaml.h>
-
 #include "core/paths.hpp"
 #include "documents/chapters.hpp"
-#include "documents/outline_parts.hpp"
+#include "documents/front_matter.hpp"
 
 namespace tessaly::progress {
 namespace {
@@ -69,21 +67,6 @@ const char* folded(char32_t c) {
   return nullptr;
 }
 
-std::string name_from_header(const std::string& text) {
-  auto parts = documents::outline::split(text);
-  if (!parts.header) return {};
-  try {
-    YAML::Node header = YAML::Load(documents::outline::unix_newlines(parts.header->yaml));
-    if (!header.IsMap()) return {};
-    for (const char* key : {"name", "title"})
-      if (auto value = header[key]; value && value.IsScalar() && !value.Scalar().empty())
-        return value.Scalar();
-  } catch (const YAML::Exception&) {
-    // A header that is not YAML names nothing; the heading or file name still do.
-  }
-  return {};
-}
-
 /// The folder of a kind: "character/" or "characters/".
 std::vector<fs::path> kind_folders(const fs::path& owner, std::string_view kind) {
   const fs::path profiles = owner / "profiles";
@@ -104,8 +87,8 @@ std::vector<ProfileName> profiles_of_kind(const fs::path& owner, std::string_vie
       std::string text(kHeaderBytes, '\0');
       in.read(text.data(), kHeaderBytes);
       text.resize(static_cast<size_t>(in.gcount()));
-      std::string name = name_from_header(text);
-      if (name.empty()) name = documents::chapter_title(text, filename);
+      documents::FrontMatter front = documents::read_front_matter(text);
+      std::string name = front.name.empty() ? documents::chapter_title(front.body, filename) : front.name;
       found.push_back({std::move(name), filename.substr(0, filename.size() - 3)});
     }
   }
