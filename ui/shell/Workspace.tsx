@@ -14,6 +14,7 @@ import { loadTheme } from '../kit/preferences/themeStore';
 import { Toast } from '../kit/Toast';
 import { useWorkspaceDocuments } from './useWorkspaceDocuments';
 import { useWorkspaceKeys } from './useWorkspaceKeys';
+import { OUTLINE_RELPATH, usePlanningView } from './usePlanningView';
 import type { WorkspaceComponents, WorkspaceDialogName } from './workspaceComponents';
 import { WorkspaceMain } from './WorkspaceMain';
 import { WorkspaceToolbar } from './WorkspaceToolbar';
@@ -26,6 +27,8 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
   const [toast, setToast] = useState<string | null>(null);
   const [templateChoice, setTemplateChoice] = useState<OutlineTemplate>('novel');
   const [applying, setApplying] = useState(false);
+  const [progressOpen, setProgressOpen] = useState(false);
+  const planning = usePlanningView(store, actions);
 
   const show = useCallback((name: WorkspaceDialogName) => setOpen((was) => ({ ...was, [name]: true })), []);
   const hide = useCallback((name: WorkspaceDialogName) => setOpen((was) => ({ ...was, [name]: false })), []);
@@ -36,8 +39,11 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
     void loadTextSize();
   }, []);
 
+  // The progress panel starts folded for every project opened.
+  useEffect(() => setProgressOpen(false), [state.generation]);
+
   useWorkspaceKeys({
-    save: () => void actions.saveOpenDocument(),
+    save: () => void planning.saveShown(),
     search: () => {
       if (project && components.ProjectSearch) show('search');
     },
@@ -66,7 +72,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
     if (applied) hide('outlineTemplate');
   }
 
-  const { Banners, SettingsDialog, ProjectSettingsDialog, ExportDialog, AboutDialog, ReaderMode, ProjectSearch } = components;
+  const { Banners, SettingsDialog, ProjectSettingsDialog, ExportDialog, AboutDialog, ReaderMode, ProjectSearch, ProgressPanel } = components;
   const banners = Banners ? <Banners /> : null;
 
   if (!project) {
@@ -100,6 +106,11 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           actions={actions}
           onSwitchProject={(entry) => void switchProject(entry)}
           onMainMenu={actions.closeProject}
+          progressPanel={
+            ProgressPanel && (
+              <ProgressPanel projectPath={project.root_path} isOpen={progressOpen} onToggle={() => setProgressOpen((was) => !was)} />
+            )
+          }
           hasPlanningScreen={Boolean(components.PlanningScreen)}
           hasPipeline={Boolean(components.PipelineScreen)}
           hasProfiles={Boolean(ProfileEditor)}
@@ -117,6 +128,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           views={summaries.views}
           font={font}
           onExport={ExportDialog && (() => show('export'))}
+          planning={planning}
           toolbar={
             <WorkspaceToolbar
               state={state}
@@ -153,8 +165,8 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           onClose={() => hide('projectSettings')}
           onProjectUpdated={(record, update) => {
             actions.replaceProject(record);
-            // The open outline note must not keep the old text, or Ctrl+S would write it back.
-            if (update?.outlineReplaced) void actions.reloadAfterReplace(['notes/outline.md']);
+            // The open outline (note or form) must not keep the old text, or a save would write it back.
+            if (update?.outlineReplaced && !planning.filesChanged([OUTLINE_RELPATH])) void actions.reloadAfterReplace([OUTLINE_RELPATH]);
             hide('projectSettings');
           }}
         />
@@ -166,10 +178,11 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           projectPath={project.root_path}
           openFileRelpath={openFileRelpath}
           isDirty={state.unsaved}
-          onSaveRequest={actions.saveOpenDocument}
-          onFileModifiedByReplace={(relpaths) =>
-            void actions.reloadAfterReplace(relpaths).then((reloaded) => reloaded && setToast('File updated by Global Replace'))
-          }
+          onSaveRequest={planning.saveShown}
+          onFileModifiedByReplace={(relpaths) => {
+            if (planning.filesChanged(relpaths)) setToast('File updated by Global Replace');
+            else void actions.reloadAfterReplace(relpaths).then((reloaded) => reloaded && setToast('File updated by Global Replace'));
+          }}
           onClose={() => hide('search')}
         />
       )}
