@@ -2,6 +2,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
 import { PlanningScreen } from './planning';
+import { ProgressPanel } from './progress';
 import { ProjectSettingsDialog } from './projects';
 import { SettingsDialog } from './settings';
 import { Workspace } from './shell/Workspace';
@@ -11,7 +12,7 @@ import type { WorkspaceComponents } from './shell/workspaceComponents';
  * The screens and dialogs of the other features. A button or entry that opens one appears once
  * it is listed here.
  */
-const components: WorkspaceComponents = { SettingsDialog, ProjectSettingsDialog, PlanningScreen };
+const components: WorkspaceComponents = { SettingsDialog, ProjectSettingsDialog, PlanningScreen, ProgressPanel };
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
