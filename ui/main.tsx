@@ -1,6 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
+import { ExportDialog } from './export';
 import { PlanningScreen } from './planning';
 import { ProgressPanel } from './progress';
 import { ProjectSettingsDialog } from './projects';
@@ -12,7 +13,13 @@ import type { WorkspaceComponents } from './shell/workspaceComponents';
  * The screens and dialogs of the other features. A button or entry that opens one appears once
  * it is listed here.
  */
-const components: WorkspaceComponents = { SettingsDialog, ProjectSettingsDialog, PlanningScreen, ProgressPanel };
+const components: WorkspaceComponents = {
+  SettingsDialog,
+  ProjectSettingsDialog,
+  PlanningScreen,
+  ProgressPanel,
+  ExportDialog,
+};
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

@@ -23,7 +23,8 @@ interface ModalFrameProps {
   title: string;
   closeTooltip: string;
   onClose: () => void;
-  footer: ReactNode;
+  /** Left out, the dialog has no footer bar. */
+  footer?: ReactNode;
   children: ReactNode;
   width?: string;
 }
@@ -56,7 +57,9 @@ export function ModalFrame({ title, closeTooltip, onClose, footer, children, wid
           </button>
         </header>
         <div className="min-h-0 flex-1 space-y-6 overflow-y-auto px-5 py-4">{children}</div>
-        <footer className="flex items-center justify-end gap-3 border-t border-[var(--color-border)] px-5 py-3">{footer}</footer>
+        {footer !== undefined && (
+          <footer className="flex items-center justify-end gap-3 border-t border-[var(--color-border)] px-5 py-3">{footer}</footer>
+        )}
       </div>
     </div>
   );
