@@ -19,9 +19,11 @@ namespace {
 
 std::string chapters_phrase(size_t count) { return fmt::format("{} chapter{}", count, count == 1 ? "" : "s"); }
 
-/// Copies the regular files under `from` (hidden ones and symlinks left out) into `to`.
+/// Copies the regular files under `from` into `to`. Hidden files and symlinks (which may point
+/// anywhere on the disk) are left out, and so is `from` itself when it is a symlink.
 void copy_tree(const fs::path& from, const fs::path& to) {
   std::error_code ec;
+  if (fs::is_symlink(from, ec)) return;
   for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (name.starts_with('.') || it->is_symlink(ec)) {

@@ -25,13 +25,16 @@ int heading_level(std::string_view line) {
   return static_cast<int>(hashes);
 }
 
-/// The readable files of a folder, by name (hidden files and folders left out).
+/// The Markdown and text files a folder of the project holds itself, by name (hidden files and
+/// symlinks, which may point anywhere on the disk, left out).
 std::vector<fs::path> files_in(const fs::path& folder) {
   std::vector<fs::path> files;
   std::error_code ec;
+  if (fs::is_symlink(folder, ec)) return files;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (it->is_regular_file(ec) && !name.starts_with('.') && (name.ends_with(".md") || name.ends_with(".txt")))
+    if (it->is_regular_file(ec) && !it->is_symlink(ec) && !name.starts_with('.') &&
+        (name.ends_with(".md") || name.ends_with(".txt")))
       files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
@@ -125,7 +128,8 @@ std::string profiles(const fs::path& root) {
   std::vector<fs::path> kinds;
   std::error_code ec;
   for (fs::directory_iterator it(root / "profiles", ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_directory(ec) && !it->path().filename().string().starts_with('.')) kinds.push_back(it->path());
+    if (it->is_directory(ec) && !it->is_symlink(ec) && !it->path().filename().string().starts_with('.'))
+      kinds.push_back(it->path());
   std::sort(kinds.begin(), kinds.end());
   std::string out;
   for (const auto& kind : kinds) {

@@ -143,5 +143,22 @@ TEST_F(ExportApi, SnapshotsAreNewDatedFoldersEvenInTheSameSecond) {
   EXPECT_EQ(read_text(two / "project.json"), read_text(root / "project.json"));
 }
 
+TEST_F(ExportApi, LinksOutOfTheProjectStayOutOfExtrasAndSnapshots) {
+  write_text(service_home() / "private" / "diary.md", "SECRET");
+  fs::create_directory_symlink(service_home() / "private", root / "profiles" / "borrowed");
+  fs::create_symlink(service_home() / "private" / "diary.md", root / "notes" / "diary.md");
+  fs::remove_all(root / "profiles" / "lore");
+  fs::create_directory_symlink(service_home() / "private", root / "profiles" / "lore");
+  json body = {{"format", "markdown"}, {"include_notes", true}, {"include_profiles", true}};
+  ASSERT_EQ(export_as("full-manuscript", body).status, 200);
+  EXPECT_EQ(read_text(root / "exports" / "Book.md").find("SECRET"), std::string::npos);
+  auto snapshot = export_as("snapshot", body);
+  ASSERT_EQ(snapshot.status, 200);
+  for (const auto& entry : fs::recursive_directory_iterator(snapshot.body["output_path"].get<std::string>())) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(read_text(entry.path()).find("SECRET"), std::string::npos) << entry.path();
+  }
+}
+
 }  // namespace
 }  // namespace tessaly::testing
