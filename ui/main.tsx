@@ -2,6 +2,8 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
 import { ExportDialog } from './export';
+import { HelpAssistant } from './help';
+import { AboutDialog, Banners, DonationHeart } from './notices';
 import { PlanningScreen } from './planning';
 import { ProgressPanel } from './progress';
 import { ProjectSettingsDialog } from './projects';
@@ -19,6 +21,10 @@ const components: WorkspaceComponents = {
   PlanningScreen,
   ProgressPanel,
   ExportDialog,
+  HelpAssistant,
+  Banners,
+  AboutDialog,
+  aboutExtra: <DonationHeart />,
 };
 
 createRoot(document.getElementById('root')!).render(

@@ -4,6 +4,7 @@
 #include "core/dirs.hpp"
 #include "documents/routes.hpp"
 #include "export/routes.hpp"
+#include "help/routes.hpp"
 #include "progress/daily.hpp"
 #include "progress/routes.hpp"
 #include "projects/routes.hpp"
@@ -31,6 +32,7 @@ void register_routes(core::HttpApi& api, Services& services) {
   progress::register_routes(api, services.settings);
   exports::register_routes(api);
   ai::register_routes(api, *services.ai);
+  help::register_routes(api, *services.ai);
 }
 
 }  // namespace tessaly::app

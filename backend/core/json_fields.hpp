@@ -27,5 +27,7 @@ const json& require_object(const json& object, std::string_view key);
 const json& require_array(const json& object, std::string_view key);
 /// Absent or null gives nullopt; anything but a list is a 422.
 std::optional<json> optional_array(const json& object, std::string_view key);
+/// Absent or null gives nullopt; anything but a list of objects is a 422.
+std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key);
 
 }  // namespace tessaly::core

@@ -23,14 +23,12 @@ Ledger parse(const std::string& text) {
   json stored = core::parse_object_body(text);
   Ledger ledger;
   ledger.last_words = core::optional_integer(stored, "last_words");
-  for (const json& day : core::optional_array(stored, "days").value_or(json::array())) {
-    if (!day.is_object()) throw core::unprocessable("A day of the ledger is not an object.");
+  for (const json& day : core::optional_object_list(stored, "days").value_or(std::vector<json>{})) {
     DayRecord record;
     record.date = core::require_string(day, "date");
     record.start_words = core::optional_integer(day, "start_words").value_or(0);
     record.words = std::max(0LL, core::optional_integer(day, "words").value_or(0));
-    for (const json& task : core::optional_array(day, "tasks").value_or(json::array())) {
-      if (!task.is_object()) throw core::unprocessable("A task of the ledger is not an object.");
+    for (const json& task : core::optional_object_list(day, "tasks").value_or(std::vector<json>{})) {
       record.tasks.push_back(
           {core::require_string(task, "file_relpath"), core::require_string(task, "reason")});
     }

@@ -13,22 +13,26 @@ import { loadTextSize } from '../kit/preferences/textSizeStore';
 import { loadTheme } from '../kit/preferences/themeStore';
 import { Toast } from '../kit/Toast';
 import { useWorkspaceDocuments } from './useWorkspaceDocuments';
+import { useDiskWatch } from './useDiskWatch';
 import { useWorkspaceKeys } from './useWorkspaceKeys';
 import { OUTLINE_RELPATH, usePlanningView } from './usePlanningView';
+import { sameDocument, shownDocument } from './workspaceState';
+import { ConflictDialog } from '../versions';
 import type { WorkspaceComponents, WorkspaceDialogName } from './workspaceComponents';
 import { WorkspaceMain } from './WorkspaceMain';
 import { WorkspaceToolbar } from './WorkspaceToolbar';
 
 export function Workspace({ components = {} }: { components?: WorkspaceComponents }) {
-  const { store, state, actions } = useWorkspaceDocuments();
+  const { store, state, actions, planningDirty } = useWorkspaceDocuments();
   const { project, view } = state;
   const [open, setOpen] = useState<Partial<Record<WorkspaceDialogName, boolean>>>({});
   const [font, setFont] = useState(editorFonts[0].value);
   const [toast, setToast] = useState<string | null>(null);
   const [templateChoice, setTemplateChoice] = useState<OutlineTemplate>('novel');
   const [applying, setApplying] = useState(false);
+  const [resolving, setResolving] = useState(false);
   const [progressOpen, setProgressOpen] = useState(false);
-  const planning = usePlanningView(store, actions);
+  const planning = usePlanningView(store, actions, planningDirty);
 
   const show = useCallback((name: WorkspaceDialogName) => setOpen((was) => ({ ...was, [name]: true })), []);
   const hide = useCallback((name: WorkspaceDialogName) => setOpen((was) => ({ ...was, [name]: false })), []);
@@ -43,11 +47,20 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
   useEffect(() => setProgressOpen(false), [state.generation]);
 
   useWorkspaceKeys({
+    // Views with a document of their own (summaries, profiles) save it themselves; the planning
+    // form is saved through the workspace, so that a save before a Global Replace reaches it too.
     save: () => void planning.saveShown(),
     search: () => {
       if (project && components.ProjectSearch) show('search');
     },
   });
+
+  useDiskWatch(actions.checkDisk, shownDocument(state) !== null);
+  useEffect(() => {
+    if (!state.notice) return;
+    setToast(state.notice);
+    actions.clearNotice();
+  }, [state.notice, actions]);
 
   const summaries = useWorkspaceSummaries({
     host: store,
@@ -59,10 +72,16 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
 
   async function switchProject(entry: RecentProjectEntry) {
     try {
-      await actions.openProject(await openProjectFolder(entry.root_path));
+      await actions.switchProject(() => openProjectFolder(entry.root_path));
     } catch {
-      actions.closeProject();
+      actions.leaveProject();
     }
+  }
+
+  async function resolveConflict(choice: 'reload' | 'keep') {
+    setResolving(true);
+    await actions.resolveConflict(choice);
+    setResolving(false);
   }
 
   async function applyTemplate() {
@@ -95,7 +114,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           ? 'notes/outline.md'
           : null;
 
-  const { ProfileEditor } = components;
+  const { ProfileEditor, HelpAssistant } = components;
   const layout =
     view === 'profiles' && ProfileEditor ? (
       <ProfileEditor project={project} initialType={state.profileType} onBack={() => actions.setView('editor')} />
@@ -141,6 +160,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
             />
           }
         />
+        {HelpAssistant && <HelpAssistant />}
       </div>
     );
 
@@ -166,7 +186,10 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           onProjectUpdated={(record, update) => {
             actions.replaceProject(record);
             // The open outline (note or form) must not keep the old text, or a save would write it back.
-            if (update?.outlineReplaced && !planning.filesChanged([OUTLINE_RELPATH])) void actions.reloadAfterReplace([OUTLINE_RELPATH]);
+            if (update?.outlineReplaced) {
+              planning.filesChanged([OUTLINE_RELPATH]);
+              void actions.reloadAfterReplace([OUTLINE_RELPATH]);
+            }
             hide('projectSettings');
           }}
         />
@@ -177,13 +200,27 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
         <ProjectSearch
           projectPath={project.root_path}
           openFileRelpath={openFileRelpath}
-          isDirty={state.unsaved}
+          isDirty={view === 'outline_planner' ? planning.dirty : state.unsaved}
           onSaveRequest={planning.saveShown}
           onFileModifiedByReplace={(relpaths) => {
-            if (planning.filesChanged(relpaths)) setToast('File updated by Global Replace');
-            else void actions.reloadAfterReplace(relpaths).then((reloaded) => reloaded && setToast('File updated by Global Replace'));
+            const formReloaded = planning.filesChanged(relpaths);
+            void actions
+              .reloadAfterReplace(relpaths)
+              .then((reloaded) => (reloaded || formReloaded) && setToast('File updated by Global Replace'));
           }}
           onClose={() => hide('search')}
+        />
+      )}
+      {state.conflict && (
+        <ConflictDialog
+          title={state.conflict.doc.title}
+          disk={state.conflict.disk}
+          mine={state.editor && sameDocument(state.editorDoc, state.conflict.doc) ? state.editor.text() : (state.draft?.text ?? '')}
+          fromSave={state.conflict.fromSave}
+          busy={resolving}
+          onReload={() => void resolveConflict('reload')}
+          onKeepMine={() => void resolveConflict('keep')}
+          onClose={actions.dismissConflict}
         />
       )}
       {summaries.overlay}

@@ -1,14 +1,17 @@
 import { act, renderHook } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
+import { createStore } from '../api/store';
 import { usePlanningView } from './usePlanningView';
 import { createWorkspaceStore, initialWorkspaceState } from './workspaceState';
 import type { WorkspaceActions } from './workspaceActions';
 
 function setUp(view: 'editor' | 'outline_planner' | 'notes') {
-  const store = createWorkspaceStore({ ...initialWorkspaceState, view });
-  const actions = { saveOpenDocument: vi.fn(async () => true), setUnsaved: vi.fn() } as unknown as WorkspaceActions;
-  const hook = renderHook(() => usePlanningView(store, actions));
-  return { store, actions, hook };
+  const openNote = { filename: 'outline.md', title: 'Outline' };
+  const store = createWorkspaceStore({ ...initialWorkspaceState, view, openNote });
+  const actions = { saveOpenDocument: vi.fn(async () => true) } as unknown as WorkspaceActions;
+  const dirty = createStore(true);
+  const hook = renderHook(() => usePlanningView(store, actions, dirty));
+  return { store, actions, hook, dirty };
 }
 
 describe('the planning view in the workspace', () => {
@@ -26,15 +29,17 @@ describe('the planning view in the workspace', () => {
     expect(formSave).toHaveBeenCalledTimes(1);
   });
 
-  it('without a registered form the open document is saved', async () => {
-    const { actions, hook } = setUp('outline_planner');
+  it('Ctrl+S in the form before it registered, or in a view without a document, writes nothing', async () => {
+    const { store, actions, hook } = setUp('outline_planner');
     act(() => hook.result.current.registerSave(null));
-    await hook.result.current.saveShown();
-    expect(actions.saveOpenDocument).toHaveBeenCalledTimes(1);
+    expect(await hook.result.current.saveShown()).toBe(false);
+    store.update({ view: 'pipeline' });
+    expect(await hook.result.current.saveShown()).toBe(false);
+    expect(actions.saveOpenDocument).not.toHaveBeenCalled();
   });
 
   it('a shown form whose outline changed on disk loads afresh; other files or views change nothing', () => {
-    const { store, actions, hook } = setUp('outline_planner');
+    const { store, hook, dirty } = setUp('outline_planner');
     const first = hook.result.current.formKey;
     let reloaded = false;
     act(() => void (reloaded = hook.result.current.filesChanged(['manuscript/01.md'])));
@@ -42,7 +47,7 @@ describe('the planning view in the workspace', () => {
     act(() => void (reloaded = hook.result.current.filesChanged(['notes/outline.md'])));
     expect(reloaded).toBe(true);
     expect(hook.result.current.formKey).not.toBe(first);
-    expect(actions.setUnsaved).toHaveBeenCalledWith(false);
+    expect(dirty.get()).toBe(false);
     store.update({ view: 'notes' });
     act(() => void (reloaded = hook.result.current.filesChanged(['notes/outline.md'])));
     expect(reloaded).toBe(false);
