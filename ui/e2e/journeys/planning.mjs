@@ -114,3 +114,21 @@ journey('after a failed load neither Save nor Ctrl+S writes the empty form', asy
   check(posts === 0, `no save was sent (${posts})`);
   check((await readFile(outline, 'utf8')) === before, 'the outline is untouched');
 });
+
+journey('unsaved raw edits of the outline are not hidden behind the form', async ({ page, backend }) => {
+  const { outline } = await openProject(page, backend, 'Two Views');
+  await openOutline(page);
+  await page.getByRole('button', { name: 'Raw view' }).click();
+  await page.locator('.cm-content').waitFor();
+  await typeInEditor(page, '\nA raw line.');
+  let asked = answerNextDialog(page, (dialog) => dialog.dismiss());
+  await openOutline(page);
+  check((await asked).message === '"Outline" has unsaved changes. Discard them?', 'asked about the raw edits');
+  check((await editorText(page)).includes('A raw line.'), 'Cancel keeps the raw edits on screen');
+
+  await page.keyboard.press('Control+s');
+  await fileText(outline, (text) => text.includes('A raw line.'), 'the raw edit saved');
+  await openOutline(page);
+  await page.getByRole('textbox', { name: 'Open Questions' }).waitFor();
+  check((await page.getByRole('textbox', { name: 'Open Questions' }).inputValue()).endsWith('A raw line.'), 'the form shows the saved raw edit');
+});
