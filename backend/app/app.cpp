@@ -4,7 +4,10 @@
 #include "core/atomic_file.hpp"
 #include "core/dirs.hpp"
 #include "documents/routes.hpp"
+#include "export/routes.hpp"
 #include "help/routes.hpp"
+#include "progress/daily.hpp"
+#include "progress/routes.hpp"
 #include "projects/routes.hpp"
 #include "settings/routes.hpp"
 #include "summaries/routes.hpp"
@@ -28,8 +31,15 @@ std::unique_ptr<Services> make_services() {
 void register_routes(core::HttpApi& api, Services& services) {
   settings::register_routes(api, services.settings);
   projects::register_routes(api, services.settings);
+  progress::register_routes(api, services.settings);
+  exports::register_routes(api);
   ai::register_routes(api, *services.ai);
-  documents::register_routes(api, summaries::delete_all_summaries);
+  documents::register_routes(
+      api, {.on_saved =
+                [&settings = services.settings](const auto& root, auto relpath) {
+                  progress::credit_task(settings, root, relpath, progress::kSaveTask);
+                },
+            .remove_chapter_dependents = summaries::delete_all_summaries});
   summaries::register_routes(api, *services.ai);
   help::register_routes(api, *services.ai);
 }

@@ -177,6 +177,43 @@ std::optional<std::map<std::string, std::vector<std::string>>> optional_string_l
   return out;
 }
 
+std::optional<long long> nullable_integer(const json& object, std::string_view key,
+                                          std::string_view where) {
+  const json* member = find_member(object, key, "nullable_integer", where);
+  if (!member || member->is_null()) return std::nullopt;
+  return optional_integer(object, key, where);
+}
+
+std::optional<std::vector<std::string>> nullable_string_list(const json& object,
+                                                             std::string_view key,
+                                                             std::string_view where) {
+  const json* member = find_member(object, key, "nullable_string_list", where);
+  if (!member || member->is_null()) return std::nullopt;
+  return string_list_of(*member, where, key);
+}
+
+const json& require_object(const json& object, std::string_view key, std::string_view where) {
+  const json* member = find_member(object, key, "object", where);
+  if (!member || member->is_null()) throw missing(where, key);
+  if (!member->is_object()) throw mistyped(where, key, "an object");
+  return *member;
+}
+
+const json& require_array(const json& object, std::string_view key, std::string_view where) {
+  const json* member = find_member(object, key, "array", where);
+  if (!member || member->is_null()) throw missing(where, key);
+  if (!member->is_array()) throw mistyped(where, key, "a list");
+  return *member;
+}
+
+std::optional<json> optional_array(const json& object, std::string_view key,
+                                   std::string_view where) {
+  const json* member = find_member(object, key, "array", where);
+  if (!member) return std::nullopt;
+  if (!member->is_array()) throw mistyped(where, key, "a list");
+  return *member;
+}
+
 std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key,
                                                       std::string_view where) {
   const json* member = find_member(object, key, "object_list", where);

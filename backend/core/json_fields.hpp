@@ -53,6 +53,17 @@ std::optional<std::map<std::string, std::string>> optional_string_map(const json
 /// A map from names to lists of texts ({"a": ["x", "y"]}).
 std::optional<std::map<std::string, std::vector<std::string>>> optional_string_list_map(
     const json& object, std::string_view key, std::string_view where = {});
+/// A member the interface may send as null, which reads as absent.
+std::optional<long long> nullable_integer(const json& object, std::string_view key,
+                                          std::string_view where = {});
+std::optional<std::vector<std::string>> nullable_string_list(const json& object,
+                                                             std::string_view key,
+                                                             std::string_view where = {});
+/// A member that must be an object or a list; returned in place.
+const json& require_object(const json& object, std::string_view key, std::string_view where = {});
+const json& require_array(const json& object, std::string_view key, std::string_view where = {});
+std::optional<json> optional_array(const json& object, std::string_view key,
+                                   std::string_view where = {});
 /// A list whose entries must all be objects; each is read with the readers above.
 std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key,
                                                       std::string_view where = {});

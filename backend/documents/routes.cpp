@@ -3,6 +3,7 @@
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 #include "documents/chapters.hpp"
+#include "documents/outline_routes.hpp"
 #include "documents/scene_split.hpp"
 #include "projects/project_arguments.hpp"
 
@@ -19,7 +20,10 @@ json entry_json(const ChapterEntry& entry) {
   return {{"filename", entry.filename}, {"title", entry.title}, {"path", entry.path}};
 }
 
-void register_chapter_routes(core::HttpApi& api, const ChapterCleanup& remove_chapter_dependents) {
+void register_chapter_routes(core::HttpApi& api, const DocumentHooks& hooks) {
+  auto saved = [on_saved = hooks.on_saved](const fs::path& root, std::string_view relpath) {
+    if (on_saved) on_saved(root, relpath);
+  };
   api.get("/api/documents/chapters", [](const ApiRequest& req) {
     json list = json::array();
     for (const auto& entry : list_chapters(project_in_query(req)))
@@ -33,10 +37,11 @@ void register_chapter_routes(core::HttpApi& api, const ChapterCleanup& remove_ch
     return json{
         {"filename", filename}, {"title", chapter_title(content, filename)}, {"content", content}};
   });
-  api.post("/api/documents/chapter", [](const ApiRequest& req) {
+  api.post("/api/documents/chapter", [saved](const ApiRequest& req) {
     fs::path root = project_in_body(req);
     std::string filename = core::require_string(req.body(), "filename");
     write_chapter(root, filename, core::require_string(req.body(), "content"));
+    saved(root, "manuscript/" + filename);
     return json{{"saved", true}, {"filename", filename}};
   });
   api.post("/api/documents/create-chapter", [](const ApiRequest& req) {
@@ -50,29 +55,32 @@ void register_chapter_routes(core::HttpApi& api, const ChapterCleanup& remove_ch
         rename_chapter(root, filename, core::require_string(req.body(), "new_title"));
     return json{{"filename", filename}, {"title", title}};
   });
-  api.del("/api/documents/chapter", [remove_chapter_dependents](const ApiRequest& req) {
-    fs::path root = project_in_query(req);
-    std::string filename = req.query("filename");
-    delete_chapter(root, filename, remove_chapter_dependents);
-    return json{{"deleted", filename}};
-  });
+  api.del("/api/documents/chapter",
+          [remove = hooks.remove_chapter_dependents](const ApiRequest& req) {
+            fs::path root = project_in_query(req);
+            std::string filename = req.query("filename");
+            delete_chapter(root, filename, remove);
+            return json{{"deleted", filename}};
+          });
   api.get("/api/documents/note", [](const ApiRequest& req) {
     fs::path root = project_in_query(req);
     std::string filename = req.query("filename");
     return json{{"filename", filename}, {"content", read_note(root, filename)}};
   });
-  api.post("/api/documents/note", [](const ApiRequest& req) {
+  api.post("/api/documents/note", [saved](const ApiRequest& req) {
     fs::path root = project_in_body(req);
     std::string filename = core::require_string(req.body(), "filename");
     write_note(root, filename, core::require_string(req.body(), "content"));
+    saved(root, "notes/" + filename);
     return json{{"saved", true}, {"filename", filename}};
   });
 }
 
 }  // namespace
 
-void register_routes(core::HttpApi& api, const ChapterCleanup& remove_chapter_dependents) {
-  register_chapter_routes(api, remove_chapter_dependents);
+void register_routes(core::HttpApi& api, const DocumentHooks& hooks) {
+  register_chapter_routes(api, hooks);
+  register_outline_routes(api, hooks.on_saved);
   api.post("/api/ai/split-chapter-scenes", [](const ApiRequest& req) {
     fs::path root = project_in_body(req, "project_path");
     SceneSplit split = split_stored_chapter(root, core::require_string(req.body(), "chapter_path"));

@@ -27,17 +27,6 @@ std::string chapter_stem(const fs::path& root, std::string_view chapter_filename
   return stem;
 }
 
-/// summaries/chapters/<stem>.md and summaries/scenes/<stem>/ of a chapter file name.
-fs::path chapter_summary_path(const fs::path& root, std::string_view chapter_filename) {
-  std::string stem = chapter_stem(root, chapter_filename);
-  return core::confine_in(root, "summaries/chapters", stem + ".md");
-}
-
-fs::path scene_summary_dir(const fs::path& root, std::string_view chapter_filename) {
-  std::string stem = chapter_stem(root, chapter_filename);
-  return core::confine_in(root, "summaries/scenes", stem, core::Entry::kFolder);
-}
-
 void require_index(int index) {
   if (index < 1) throw core::bad_request("Scene numbers start at 1.");
 }
@@ -90,6 +79,16 @@ int index_of(const std::string& name) {
 }
 
 }  // namespace
+
+fs::path chapter_summary_path(const fs::path& root, std::string_view chapter_filename) {
+  std::string stem = chapter_stem(root, chapter_filename);
+  return core::confine_in(root, "summaries/chapters", stem + ".md");
+}
+
+fs::path scene_summary_dir(const fs::path& root, std::string_view chapter_filename) {
+  std::string stem = chapter_stem(root, chapter_filename);
+  return core::confine_in(root, "summaries/scenes", stem, core::Entry::kFolder);
+}
 
 std::optional<std::string> read_chapter_summary(const fs::path& root,
                                                 std::string_view chapter_filename) {

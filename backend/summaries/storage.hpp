@@ -12,6 +12,11 @@ namespace tessaly::summaries {
 
 namespace fs = std::filesystem;
 
+/// summaries/chapters/<stem>.md and summaries/scenes/<stem>/ of a chapter file name, checked
+/// like every path inside a project (core::confine_in).
+fs::path chapter_summary_path(const fs::path& root, std::string_view chapter_filename);
+fs::path scene_summary_dir(const fs::path& root, std::string_view chapter_filename);
+
 std::optional<std::string> read_chapter_summary(const fs::path& root,
                                                 std::string_view chapter_filename);
 void write_chapter_summary(const fs::path& root, std::string_view chapter_filename,
