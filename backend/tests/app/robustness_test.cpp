@@ -118,7 +118,8 @@ class EveryRoute : public ::testing::TestWithParam<core::Route> {
 
     // A project whose sub-folders are links to the author's other folders.
     linked = create_project("Linked");
-    for (const char* sub : {"manuscript", "notes", "summaries"}) {
+    for (const char* sub :
+         {"manuscript", "notes", "summaries", "profiles", "exports", ".tessaly"}) {
       fs::remove_all(linked / sub);
       fs::create_directory_symlink(outside, linked / sub);
     }
