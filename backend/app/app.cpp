@@ -5,6 +5,7 @@
 #include "documents/routes.hpp"
 #include "projects/routes.hpp"
 #include "settings/routes.hpp"
+#include "thesaurus/routes.hpp"
 
 namespace tessaly::app {
 
@@ -24,6 +25,7 @@ void register_routes(core::HttpApi& api, Services& services) {
   projects::register_routes(api, services.settings);
   documents::register_routes(api);
   ai::register_routes(api, *services.ai);
+  thesaurus::register_routes(api, *services.thesaurus);
 }
 
 }  // namespace tessaly::app
