@@ -4,6 +4,7 @@
 #include "core/dirs.hpp"
 #include "documents/routes.hpp"
 #include "projects/routes.hpp"
+#include "search/routes.hpp"
 #include "settings/routes.hpp"
 #include "thesaurus/routes.hpp"
 
@@ -25,6 +26,7 @@ void register_routes(core::HttpApi& api, Services& services) {
   projects::register_routes(api, services.settings);
   documents::register_routes(api);
   ai::register_routes(api, *services.ai);
+  search::register_routes(api, *services.search);
   thesaurus::register_routes(api, *services.thesaurus);
 }
 

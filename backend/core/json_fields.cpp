@@ -76,4 +76,20 @@ std::optional<std::vector<std::string>> optional_string_list(const json& object,
   return out;
 }
 
+const json& require_list(const json& object, std::string_view key) {
+  const json* member = find_member(object, key);
+  if (!member) throw missing(key);
+  if (!member->is_array()) throw mistyped(key, "a list");
+  return *member;
+}
+
+std::vector<long long> require_integer_list(const json& object, std::string_view key) {
+  std::vector<long long> out;
+  for (const auto& item : require_list(object, key)) {
+    if (!item.is_number_integer()) throw mistyped(key, "a list of whole numbers");
+    out.push_back(item.get<long long>());
+  }
+  return out;
+}
+
 }  // namespace tessaly::core
