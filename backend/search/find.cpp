@@ -25,32 +25,44 @@ Line line_around(std::string_view text, size_t pos) {
           forward ? static_cast<size_t>(static_cast<const char*>(forward) - data) : text.size()};
 }
 
+/// Line breaks in [from, to), found with memchr (far faster than a byte loop on long lines).
+size_t count_breaks(const char* from, const char* to) {
+  size_t breaks = 0;
+  while (from < to) {
+    const void* found = std::memchr(from, '\n', static_cast<size_t>(to - from));
+    if (!found) break;
+    ++breaks;
+    from = static_cast<const char*>(found) + 1;
+  }
+  return breaks;
+}
+
 std::string line_text(std::string_view text, Line line) {
   std::string_view view = text.substr(line.start, line.end - line.start);
   if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
   return std::string(view);
 }
 
-/// Lists the first `room` hits of a file with their lines.
-std::vector<Hit> list_hits(std::string_view text, const Matcher& matcher, size_t room) {
+/// The hits at `starts` (byte offsets, ascending) with their lines.
+std::vector<Hit> list_hits(std::string_view text, const std::vector<size_t>& starts,
+                           size_t query_bytes) {
   std::vector<Hit> hits;
-  if (room == 0) return hits;
+  hits.reserve(starts.size());
   size_t line = 1;
   size_t counted_to = 0;
-  matcher.for_each(text, [&](size_t start) {
-    line += static_cast<size_t>(std::count(text.data() + counted_to, text.data() + start, '\n'));
+  for (size_t start : starts) {
+    line += count_breaks(text.data() + counted_to, text.data() + start);
     counted_to = start;
     Line here = line_around(text, start);
     Hit hit;
     hit.at = {start, line, start - here.start};
     hit.col = utf16_length(text.substr(here.start, start - here.start));
-    hit.match_length = utf16_length(text.substr(start, matcher.query_bytes()));
+    hit.match_length = utf16_length(text.substr(start, query_bytes));
     hit.context_match = line_text(text, here);
     if (here.start > 0) hit.context_before = line_text(text, line_around(text, here.start - 1));
     if (here.end < text.size()) hit.context_after = line_text(text, line_around(text, here.end + 1));
     hits.push_back(std::move(hit));
-    return hits.size() < room;
-  });
+  }
   return hits;
 }
 
@@ -89,30 +101,32 @@ SearchResult find(const fs::path& root, const SearchQuery& query, size_t max_lis
   const Matcher matcher(query.text, query.case_sensitive, query.whole_word);
   const std::vector<std::string> files = searchable_files(root);
 
-  // Counting reads every file, on two threads; files with hits keep their text for the listing.
-  std::vector<size_t> counts(files.size(), 0);
+  // One scan per file, on two threads; files with hits keep their text for the listing.
+  std::vector<std::vector<size_t>> starts(files.size());
   std::vector<std::string> texts(files.size());
-  auto count_files = [&](size_t first, size_t step) {
+  auto scan_files = [&](size_t first, size_t step) {
     std::string buffer;
     for (size_t i = first; i < files.size(); i += step) {
       if (!read_text_file(root / files[i], buffer)) continue;
-      matcher.for_each(buffer, [&](size_t) { return ++counts[i], true; });
-      if (counts[i] > 0) texts[i].swap(buffer);
+      matcher.for_each(buffer, [&](size_t start) { return starts[i].push_back(start), true; });
+      if (!starts[i].empty()) texts[i].swap(buffer);
     }
   };
   if (files.size() > 8) {
-    std::thread helper(count_files, 1, 2);
-    count_files(0, 2);
+    std::thread helper(scan_files, 1, 2);
+    scan_files(0, 2);
     helper.join();
   } else {
-    count_files(0, 1);
+    scan_files(0, 1);
   }
 
   SearchResult result;
   size_t listed = 0;
   for (size_t i = 0; i < files.size(); ++i) {
-    if (counts[i] == 0) continue;
-    FileMatches file{files[i], counts[i], list_hits(texts[i], matcher, max_listed - listed)};
+    if (starts[i].empty()) continue;
+    size_t count = starts[i].size();
+    starts[i].resize(std::min(count, max_listed - listed));
+    FileMatches file{files[i], count, list_hits(texts[i], starts[i], matcher.query_bytes())};
     listed += file.hits.size();
     result.total_hits += file.count;
     if (file.hits.size() < file.count) result.truncated = true;

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tessaly::search {
 namespace {
 
@@ -33,6 +37,18 @@ void add_byte(std::array<std::uint64_t, 4>& set, unsigned char byte) {
 
 bool has_byte(const std::array<std::uint64_t, 4>& set, unsigned char byte) {
   return (set[byte >> 6] >> (byte & 63)) & 1;
+}
+
+/// The bytes of a class when it holds one or two; false when it holds more.
+bool two_forms(const std::array<std::uint64_t, 4>& set, std::array<unsigned char, 2>& forms) {
+  int found = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (!has_byte(set, static_cast<unsigned char>(b))) continue;
+    if (found == 2) return false;
+    forms[found++] = static_cast<unsigned char>(b);
+  }
+  if (found == 1) forms[1] = forms[0];
+  return found > 0;
 }
 
 }  // namespace
@@ -91,6 +107,11 @@ Matcher::Matcher(std::string_view query, bool case_sensitive, bool whole_word)
     : case_sensitive_(case_sensitive), whole_word_(whole_word) {
   if (case_sensitive_) {
     query_ = query;
+    if (!query_.empty()) {
+      first_.fill(static_cast<unsigned char>(query_.front()));
+      last_.fill(static_cast<unsigned char>(query_.back()));
+      edges_ = true;
+    }
     return;
   }
   // Fold the query, and note for each byte position every byte a case form may hold there.
@@ -126,6 +147,8 @@ Matcher::Matcher(std::string_view query, bool case_sensitive, bool whole_word)
     pos += length;
   }
   const size_t m = query_.size();
+  if (m == 0) return;
+  edges_ = two_forms(classes_.front(), first_) && two_forms(classes_.back(), last_);
   skip_.fill(static_cast<std::uint32_t>(m));
   for (size_t i = 0; i + 1 < m; ++i)
     for (int b = 0; b < 256; ++b)
@@ -136,10 +159,47 @@ Matcher::Matcher(std::string_view query, bool case_sensitive, bool whole_word)
 size_t Matcher::next(std::string_view text, size_t from) const {
   const size_t m = query_.size();
   if (m == 0 || from >= text.size() || text.size() - from < m) return std::string_view::npos;
-  if (case_sensitive_) {
-    const void* found = memmem(text.data() + from, text.size() - from, query_.data(), m);
-    return found ? static_cast<const char*>(found) - text.data() : std::string_view::npos;
+  return edges_ ? next_by_edges(text, from) : next_by_horspool(text, from);
+}
+
+bool Matcher::matches_at(std::string_view text, size_t start) const {
+  if (case_sensitive_) return std::memcmp(text.data() + start, query_.data(), query_.size()) == 0;
+  return same_folded(text, start);
+}
+
+size_t Matcher::next_by_edges(std::string_view text, size_t from) const {
+  const size_t m = query_.size();
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t last_start = text.size() - m;  // the last position a match may start at
+  size_t pos = from;
+#if defined(__SSE2__)
+  const __m128i first0 = _mm_set1_epi8(static_cast<char>(first_[0]));
+  const __m128i first1 = _mm_set1_epi8(static_cast<char>(first_[1]));
+  const __m128i last0 = _mm_set1_epi8(static_cast<char>(last_[0]));
+  const __m128i last1 = _mm_set1_epi8(static_cast<char>(last_[1]));
+  for (; pos + 16 <= last_start + 1; pos += 16) {
+    __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
+    __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos + m - 1));
+    __m128i heads = _mm_or_si128(_mm_cmpeq_epi8(head, first0), _mm_cmpeq_epi8(head, first1));
+    __m128i tails = _mm_or_si128(_mm_cmpeq_epi8(tail, last0), _mm_cmpeq_epi8(tail, last1));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(heads, tails)));
+    while (mask) {
+      size_t at = pos + static_cast<size_t>(__builtin_ctz(mask));
+      if (matches_at(text, at)) return at;
+      mask &= mask - 1;
+    }
   }
+#endif
+  for (; pos <= last_start; ++pos) {
+    bool head = s[pos] == first_[0] || s[pos] == first_[1];
+    bool tail = s[pos + m - 1] == last_[0] || s[pos + m - 1] == last_[1];
+    if (head && tail && matches_at(text, pos)) return pos;
+  }
+  return std::string_view::npos;
+}
+
+size_t Matcher::next_by_horspool(std::string_view text, size_t from) const {
+  const size_t m = query_.size();
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const auto& last = classes_[m - 1];
   for (size_t pos = from; pos + m <= text.size();) {

@@ -1,8 +1,9 @@
 #pragma once
-// Literal text matching over UTF-8 without copying the text: case-sensitive through memmem,
-// case-insensitive through a Horspool scan whose byte classes hold every case form of each
-// query byte. Letters outside ASCII count as letters for whole-word matching, and the Latin,
-// Greek and Cyrillic alphabets fold case.
+// Literal text matching over UTF-8 without copying the text. Candidates come from a 16-byte-wide
+// scan for the query's first and last bytes (in each of their case forms), checked in full only
+// where both sit; a Horspool scan over per-position byte classes covers queries whose edge bytes
+// have more forms. Letters outside ASCII count as letters for whole-word matching, and the
+// Latin, Greek and Cyrillic alphabets fold case.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,9 @@ class Matcher {
  private:
   /// The first match start at or after `from`, ignoring word edges.
   size_t next(std::string_view text, size_t from) const;
+  size_t next_by_edges(std::string_view text, size_t from) const;
+  size_t next_by_horspool(std::string_view text, size_t from) const;
+  bool matches_at(std::string_view text, size_t start) const;
   bool same_folded(std::string_view text, size_t start) const;
   bool at_word_edges(std::string_view text, size_t start) const;
 
@@ -60,6 +64,9 @@ class Matcher {
   bool case_sensitive_;
   bool whole_word_;
   std::array<std::uint32_t, 256> skip_{};
+  // The forms of the first and last query byte (two equal ones when there is one form).
+  std::array<unsigned char, 2> first_{}, last_{};
+  bool edges_ = false;  // first_/last_ hold every form
   // For each query position, the bytes a text may hold there (bitset of 256).
   std::vector<std::array<std::uint64_t, 4>> classes_;
 };
