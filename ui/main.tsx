@@ -2,6 +2,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
 import { ProjectSettingsDialog } from './projects';
+import { ReaderMode } from './reader';
 import { ProjectSearchDialog } from './search';
 import { SettingsDialog } from './settings';
 import { Workspace } from './shell/Workspace';
@@ -11,7 +12,7 @@ import type { WorkspaceComponents } from './shell/workspaceComponents';
  * The screens and dialogs of the other features. A button or entry that opens one appears once
  * it is listed here.
  */
-const components: WorkspaceComponents = { SettingsDialog, ProjectSettingsDialog, ProjectSearch: ProjectSearchDialog };
+const components: WorkspaceComponents = { SettingsDialog, ProjectSettingsDialog, ProjectSearch: ProjectSearchDialog, ReaderMode };
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
