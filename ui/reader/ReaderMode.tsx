@@ -11,9 +11,9 @@ import { loadManuscript } from './readerApi';
 import { ReaderFooter, ReaderHeader } from './ReaderBars';
 import { ChapterList, SettingsPanel } from './ReaderPanels';
 import { readReaderSettings, writeReaderSettings, type ReaderSettings } from './readerSettings';
-import { PAGE_GAP, PAGE_HEIGHT, PAGE_WIDTH, SPREAD_WIDTH, WHEEL_PAUSE_MS } from './spreads';
+import { PAGE_GAP, PAGE_HEIGHT, PAGE_WIDTH, SPREAD_WIDTH, TURN_STEP, WHEEL_PAUSE_MS } from './spreads';
 import { clearHighlights, highlightAll, markCurrent } from './textHighlights';
-import { usePaging } from './usePaging';
+import { useFitScale, usePaging } from './usePaging';
 import './reader.css';
 
 export interface ReaderModeProps {
@@ -60,7 +60,8 @@ export function ReaderMode({ projectPath, onClose }: ReaderModeProps) {
   }, [projectPath]);
 
   const html = useMemo(() => (chapters ? manuscriptToHtml(chapters) : ''), [chapters]);
-  const paging = usePaging(clip, pages, [html, settings.fontFamily, settings.fontSize, settings.lineSpacing, settings.mode]);
+  const scale = useFitScale(area, pages && Boolean(chapters));
+  const paging = usePaging(clip, pages, [html, settings.fontFamily, settings.fontSize, settings.lineSpacing, settings.mode], scale);
 
   const change = useCallback((update: Partial<ReaderSettings>) => setSettings((was) => writeReaderSettings(was, update)), []);
 
@@ -206,14 +207,23 @@ export function ReaderMode({ projectPath, onClose }: ReaderModeProps) {
       {settingsOpen && <SettingsPanel settings={settings} onChange={change} />}
       <div className="flex min-h-0 flex-1">
         <ChapterList titles={titles} current={chapterIndex} open={listOpen} onToggle={() => setListOpen(!listOpen)} onChapter={goToChapter} />
-        <div ref={area} data-testid="reader-area" className={`min-w-0 flex-1 ${pages ? 'flex items-center overflow-auto' : 'overflow-y-auto'}`}>
+        <div ref={area} data-testid="reader-area" className={`min-w-0 flex-1 ${pages ? 'flex items-center justify-center overflow-hidden' : 'overflow-y-auto'}`}>
           <div
-            className={pages ? 'reader-pages relative m-8 shrink-0' : 'reader-page mx-auto my-8 min-h-[calc(100%-4rem)] px-10 py-12'}
-            style={pages ? { width: SPREAD_WIDTH, height: PAGE_HEIGHT, marginInline: 'auto' } : { width: PAGE_WIDTH }}
+            className={pages ? 'reader-pages relative shrink-0' : 'reader-page mx-auto my-8 min-h-[calc(100%-4rem)] px-10 py-12'}
+            style={
+              pages
+                ? { width: SPREAD_WIDTH, height: PAGE_HEIGHT, transform: `scale(${scale})`, transformOrigin: 'center' }
+                : { width: PAGE_WIDTH }
+            }
           >
             {pages && <div className="reader-page absolute left-0 top-0" style={{ width: PAGE_WIDTH, height: PAGE_HEIGHT }} />}
             {pages && <div className="reader-page absolute top-0" style={{ left: PAGE_WIDTH + PAGE_GAP, width: PAGE_WIDTH, height: PAGE_HEIGHT }} />}
-            <div ref={clip} data-testid="reader-clip" className={pages ? 'reader-clip absolute inset-0 overflow-x-auto overflow-y-hidden' : ''}>
+            <div
+              ref={clip}
+              data-testid="reader-clip"
+              className={pages ? 'reader-clip absolute inset-0 overflow-x-auto overflow-y-hidden' : ''}
+              onScroll={pages ? paging.onScroll : undefined}
+            >
               <div
                 ref={text}
                 className="reader-text"
@@ -221,6 +231,7 @@ export function ReaderMode({ projectPath, onClose }: ReaderModeProps) {
                 onClick={onTextClick}
                 dangerouslySetInnerHTML={{ __html: html }}
               />
+              {pages && <div aria-hidden className="absolute top-0 h-px w-px" style={{ left: paging.spreads * TURN_STEP - 1 }} />}
             </div>
           </div>
         </div>

@@ -6,6 +6,16 @@ export const PAGE_GAP = 80;
 export const SPREAD_WIDTH = 2 * PAGE_WIDTH + PAGE_GAP; // 1136
 export const TURN_STEP = SPREAD_WIDTH + PAGE_GAP; // 1216
 export const WHEEL_PAUSE_MS = 350;
+/** The margin around the two-page frame. */
+export const FRAME_MARGIN = 32;
+
+/** The factor that fits the frame and its margin into an area (never above 1). */
+export function fitScale(area: { width: number; height: number }): number {
+  const width = SPREAD_WIDTH + 2 * FRAME_MARGIN;
+  const height = PAGE_HEIGHT + 2 * FRAME_MARGIN;
+  if (area.width <= 0 || area.height <= 0) return 1;
+  return Math.min(1, area.width / width, area.height / height);
+}
 
 /** The number of spreads in a frame whose content is `scrollWidth` wide (at least 1). */
 export function spreadCount(scrollWidth: number): number {
