@@ -3,10 +3,11 @@
  * spread at a time or as one scrolling page, with its own reading settings, a chapter list and an
  * in-text search. It only reads.
  */
-import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
 import { failureText } from '../api/client';
 import { isExternalLink, openExternalLink } from '../api/externalLink';
-import { chapterBlockId, manuscriptToHtml, type ManuscriptChapter } from './manuscriptHtml';
+import { useModalFocus } from '../kit/useModalFocus';
+import { chapterBlockId, firstChapters, manuscriptToHtml, type ManuscriptChapter } from './manuscriptHtml';
 import { loadManuscript } from './readerApi';
 import { ReaderFooter, ReaderHeader } from './ReaderBars';
 import { ChapterList, SettingsPanel } from './ReaderPanels';
@@ -46,6 +47,8 @@ export function ReaderMode({ projectPath, onClose }: ReaderModeProps) {
   const clip = useRef<HTMLDivElement>(null);
   const text = useRef<HTMLDivElement>(null);
   const pages = settings.mode === 'pages';
+  // Focus moves in, Tab stays inside, and goes back on closing; Escape is the reader's own key.
+  useModalFocus(root);
 
   useEffect(() => {
     let current = true;
@@ -53,15 +56,37 @@ export function ReaderMode({ projectPath, onClose }: ReaderModeProps) {
       (loaded) => current && setChapters(loaded),
       (failure) => current && setError(failureText(failure, 'Load failed')),
     );
-    root.current?.focus();
     return () => {
       current = false;
     };
   }, [projectPath]);
 
-  const html = useMemo(() => (chapters ? manuscriptToHtml(chapters) : ''), [chapters]);
+  const blocks = useMemo(() => (chapters ? manuscriptToHtml(chapters) : []), [chapters]);
+  // The first chapters are laid out and shown at once; the rest joins them right after the first
+  // paint, so a long manuscript opens without waiting for every page to be laid out.
+  const [laidOut, setLaidOut] = useState(0);
+  useLayoutEffect(() => {
+    const target = text.current;
+    if (!target || !chapters) return;
+    const first = firstChapters(chapters);
+    target.innerHTML = blocks.slice(0, first).join('');
+    setLaidOut(first);
+    if (first === blocks.length) return;
+    let timer = 0;
+    const frame = requestAnimationFrame(() => {
+      timer = window.setTimeout(() => {
+        target.insertAdjacentHTML('beforeend', blocks.slice(first).join(''));
+        setLaidOut(blocks.length);
+      }, 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      window.clearTimeout(timer);
+    };
+  }, [chapters, blocks]);
   const scale = useFitScale(area, pages && Boolean(chapters));
-  const paging = usePaging(clip, pages, [html, settings.fontFamily, settings.fontSize, settings.lineSpacing, settings.mode], scale);
+  const layoutKey = `${laidOut}|${settings.fontFamily}|${settings.fontSize}|${settings.lineSpacing}|${settings.mode}`;
+  const paging = usePaging(clip, pages, layoutKey, scale);
 
   const change = useCallback((update: Partial<ReaderSettings>) => setSettings((was) => writeReaderSettings(was, update)), []);
 
@@ -207,7 +232,7 @@ export function ReaderMode({ projectPath, onClose }: ReaderModeProps) {
       {settingsOpen && <SettingsPanel settings={settings} onChange={change} />}
       <div className="flex min-h-0 flex-1">
         <ChapterList titles={titles} current={chapterIndex} open={listOpen} onToggle={() => setListOpen(!listOpen)} onChapter={goToChapter} />
-        <div ref={area} data-testid="reader-area" className={`min-w-0 flex-1 ${pages ? 'flex items-center justify-center overflow-hidden' : 'overflow-y-auto'}`}>
+        <div ref={area} data-testid="reader-area" aria-busy={laidOut < blocks.length} className={`min-w-0 flex-1 ${pages ? 'flex items-center justify-center overflow-hidden' : 'overflow-y-auto'}`}>
           <div
             className={pages ? 'reader-pages relative shrink-0' : 'reader-page mx-auto my-8 min-h-[calc(100%-4rem)] px-10 py-12'}
             style={
@@ -229,7 +254,6 @@ export function ReaderMode({ projectPath, onClose }: ReaderModeProps) {
                 className="reader-text"
                 style={{ fontFamily: settings.fontFamily, fontSize: settings.fontSize, lineHeight: settings.lineSpacing, width: pages ? SPREAD_WIDTH : undefined }}
                 onClick={onTextClick}
-                dangerouslySetInnerHTML={{ __html: html }}
               />
               {pages && <div aria-hidden className="absolute top-0 h-px w-px" style={{ left: paging.spreads * TURN_STEP - 1 }} />}
             </div>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { manuscriptToHtml } from './manuscriptHtml';
+import { firstChapters, manuscriptToHtml } from './manuscriptHtml';
 import { defaultReaderSettings, READER_SETTINGS_KEY, readReaderSettings, writeReaderSettings } from './readerSettings';
 import { pageRange, progress, spreadAt, spreadCount } from './spreads';
 import { clearHighlights, highlightAll, markCurrent } from './textHighlights';
@@ -61,10 +61,20 @@ describe('manuscriptToHtml', () => {
       { filename: '01-a.md', title: 'A', content: '# A\n\nText.' },
       { filename: '02-"b".md', title: 'B', content: '#### four\n\n---' },
     ]);
-    expect(html).toBe(
-      '<section class="reader-chapter reader-chapter-first" id="chapter-01-a.md"><h1>A</h1>\n<p>Text.</p>\n</section>' +
-        '<section class="reader-chapter" id="chapter-02-&quot;b&quot;.md"><p>#### four</p>\n<p class="scene-break">* * *</p>\n</section>',
-    );
+    expect(html).toEqual([
+      '<section class="reader-chapter reader-chapter-first" id="chapter-01-a.md"><h1>A</h1>\n<p>Text.</p>\n</section>',
+      '<section class="reader-chapter" id="chapter-02-&quot;b&quot;.md"><p>#### four</p>\n<p class="scene-break">* * *</p>\n</section>',
+    ]);
+  });
+
+  const sized = (...lengths: number[]) => lengths.map((n, i) => ({ filename: `${i}.md`, title: '', content: 'x'.repeat(n) }));
+  it.each([
+    ['no chapters', sized(), 0],
+    ['always the first', sized(90_000, 10), 1],
+    ['short chapters until the limit is reached', sized(20_000, 30_000, 20_000, 5), 3],
+    ['everything when short', sized(100, 100), 2],
+  ])('first chapters to lay out: %s', (_name, chapters, count) => {
+    expect(firstChapters(chapters, 60_000)).toBe(count);
   });
 });
 

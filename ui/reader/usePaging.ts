@@ -8,7 +8,7 @@ import { useCallback, useEffect, useLayoutEffect, useState, type RefObject } fro
 import { clampSpread, fitScale, spreadAt, spreadCount, spreadOffset, TURN_STEP } from './spreads';
 
 /** `scale` is the factor the frame is drawn at (it shrinks to fit small windows). */
-export function usePaging(clip: RefObject<HTMLElement | null>, active: boolean, layoutKey: unknown, scale = 1) {
+export function usePaging(clip: RefObject<HTMLElement | null>, active: boolean, layoutKey: string, scale = 1) {
   const [spread, setSpread] = useState(1);
   const [spreads, setSpreads] = useState(1);
 

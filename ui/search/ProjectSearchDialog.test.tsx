@@ -139,7 +139,7 @@ describe('ProjectSearchDialog', () => {
     const props = open();
     fireEvent.change(screen.getByPlaceholderText('Find (min 2 characters)…'), { target: { value: 'fox' } });
     await screen.findByText('Search failed.');
-    fireEvent.keyDown(window, { key: 'Escape' });
+    fireEvent.keyDown(screen.getByPlaceholderText('Find (min 2 characters)…'), { key: 'Escape' });
     fireEvent.click(screen.getByTitle('Close (Esc)'));
     expect(props.onClose).toHaveBeenCalledTimes(2);
   });

@@ -5,6 +5,7 @@
  */
 import { Search, X } from 'lucide-react';
 import { useEffect, useRef } from 'react';
+import { useModalFocus } from '../kit/useModalFocus';
 import { SearchResults } from './SearchResults';
 import { chosenCount, replacedText, statusText } from './searchChoice';
 import { useProjectSearch, type ProjectSearchProps } from './useProjectSearch';
@@ -28,13 +29,13 @@ function Switch({ label, tooltip, on, onToggle }: { label: string; tooltip: stri
 
 export function ProjectSearchDialog(props: ProjectSearchProps) {
   const model = useProjectSearch(props);
-  const findField = useRef<HTMLInputElement>(null);
+  const box = useRef<HTMLDivElement>(null);
   const { onClose } = props;
-
-  useEffect(() => findField.current?.focus(), []);
+  useModalFocus(box, onClose);
+  // Escape closes at any time, also when the focus has left the dialog (a button that vanished).
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
+      if (event.key === 'Escape' && !event.defaultPrevented) onClose();
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
@@ -51,6 +52,7 @@ export function ProjectSearchDialog(props: ProjectSearchProps) {
       }}
     >
       <div
+        ref={box}
         role="dialog"
         aria-modal="true"
         aria-label="Global Search + Replace"
@@ -67,7 +69,7 @@ export function ProjectSearchDialog(props: ProjectSearchProps) {
         <div className="space-y-2 border-b border-[var(--color-border)] px-5 py-3">
           <div className="flex gap-2">
             <input
-              ref={findField}
+              data-autofocus
               className="field flex-1"
               aria-label="Find"
               placeholder="Find (min 2 characters)…"

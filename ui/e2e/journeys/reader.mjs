@@ -62,11 +62,21 @@ journey('reader mode timings for a 200,000-word manuscript (first spread, page t
   await openProjectWithChapters(page, backend, 'Big Book', chapters);
   const opened = await page.evaluate(async () => {
     const frame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    // The first spread counts as shown at the start of the frame that draws it.
+    const drawn = new Promise((done) => {
+      const watch = new MutationObserver(() => {
+        if (!document.querySelector('[data-testid=reader-pages]')) return;
+        watch.disconnect();
+        requestAnimationFrame(() => done(performance.now()));
+      });
+      watch.observe(document.body, { childList: true, subtree: true });
+    });
     const start = performance.now();
     document.querySelector('button[title="Read the full manuscript in Reader Mode"]').click();
-    while (!document.querySelector('[data-testid=reader-pages]')) await frame();
+    const firstSpread = (await drawn) - start;
+    while (document.querySelector('[data-testid=reader-area]')?.getAttribute('aria-busy') !== 'false') await frame();
     await frame();
-    return performance.now() - start;
+    return { firstSpread, laidOut: performance.now() - start };
   });
   const turns = await page.evaluate(async () => {
     const frame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
@@ -82,7 +92,8 @@ journey('reader mode timings for a 200,000-word manuscript (first spread, page t
   const spread = await pages(page);
   check(spread.startsWith('41–42 /'), `twenty turns: ${spread}`);
   console.log(
-    `      timing: 200,000 words, ${spread.split(' / ')[1]} pages: first spread ${opened.toFixed(0)} ms; ` +
+    `      timing: 200,000 words, ${spread.split(' / ')[1]} pages: first spread ${opened.firstSpread.toFixed(0)} ms, ` +
+      `every page laid out ${opened.laidOut.toFixed(0)} ms; ` +
       `page turn median ${turns[10].toFixed(1)} ms, slowest ${turns[19].toFixed(1)} ms`,
   );
 });
