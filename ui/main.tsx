@@ -1,6 +1,8 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
+import { HelpAssistant } from './help';
+import { AboutDialog, Banners, DonationHeart } from './notices';
 import { ProjectSettingsDialog } from './projects';
 import { ReaderMode } from './reader';
 import { ProjectSearchDialog } from './search';
@@ -12,7 +14,16 @@ import type { WorkspaceComponents } from './shell/workspaceComponents';
  * The screens and dialogs of the other features. A button or entry that opens one appears once
  * it is listed here.
  */
-const components: WorkspaceComponents = { SettingsDialog, ProjectSettingsDialog, ProjectSearch: ProjectSearchDialog, ReaderMode };
+const components: WorkspaceComponents = {
+  SettingsDialog,
+  ProjectSettingsDialog,
+  ProjectSearch: ProjectSearchDialog,
+  ReaderMode,
+  HelpAssistant,
+  Banners,
+  AboutDialog,
+  aboutExtra: <DonationHeart />,
+};
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

@@ -76,16 +76,30 @@ std::optional<std::vector<std::string>> optional_string_list(const json& object,
   return out;
 }
 
-const json& require_list(const json& object, std::string_view key) {
+std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key) {
   const json* member = find_member(object, key);
-  if (!member) throw missing(key);
-  if (!member->is_array()) throw mistyped(key, "a list");
-  return *member;
+  if (!member) return std::nullopt;
+  if (!member->is_array()) throw mistyped(key, "a list of objects");
+  std::vector<json> out;
+  for (const auto& item : *member) {
+    if (!item.is_object()) throw mistyped(key, "a list of objects");
+    out.push_back(item);
+  }
+  return out;
+}
+
+std::vector<json> require_object_list(const json& object, std::string_view key) {
+  auto list = optional_object_list(object, key);
+  if (!list) throw missing(key);
+  return *list;
 }
 
 std::vector<long long> require_integer_list(const json& object, std::string_view key) {
+  const json* member = find_member(object, key);
+  if (!member) throw missing(key);
+  if (!member->is_array()) throw mistyped(key, "a list of whole numbers");
   std::vector<long long> out;
-  for (const auto& item : require_list(object, key)) {
+  for (const auto& item : *member) {
     if (!item.is_number_integer()) throw mistyped(key, "a list of whole numbers");
     out.push_back(item.get<long long>());
   }

@@ -22,8 +22,11 @@ std::optional<long long> optional_integer(const json& object, std::string_view k
 std::optional<bool> optional_bool(const json& object, std::string_view key);
 std::optional<std::vector<std::string>> optional_string_list(const json& object,
                                                              std::string_view key);
-/// A required list (422 when absent or not a list); its items are read with the accessors above.
-const json& require_list(const json& object, std::string_view key);
+/// Absent or null gives nullopt; anything but a list of objects is a 422.
+std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key);
+/// The same, required (422 when absent).
+std::vector<json> require_object_list(const json& object, std::string_view key);
+/// A required list of whole numbers (422 when absent or of another type).
 std::vector<long long> require_integer_list(const json& object, std::string_view key);
 
 }  // namespace tessaly::core

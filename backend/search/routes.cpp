@@ -22,8 +22,7 @@ SearchQuery query_of(const json& body) {
 
 std::vector<ReplaceSelection> selections_of(const json& body) {
   std::vector<ReplaceSelection> selections;
-  for (const auto& item : core::require_list(body, "selections")) {
-    if (!item.is_object()) throw core::unprocessable("Each of 'selections' must be an object.");
+  for (const auto& item : core::require_object_list(body, "selections")) {
     ReplaceSelection selection{core::require_string(item, "file_relpath"),
                                core::require_integer_list(item, "hit_indices")};
     for (long long index : selection.hit_indices)
