@@ -14,6 +14,8 @@ export function IconButton({ label, onClick, disabled, pressed, children }: { la
 
 export interface ReaderSearchBox {
   text: string;
+  /** The matches shown belong to the text in the field (Enter then steps instead of searching). */
+  searched: boolean;
   setText(text: string): void;
   go(): void;
   count: number;
@@ -51,7 +53,7 @@ function SearchBox({ search }: { search: ReaderSearchBox }) {
         onKeyDown={(event) => {
           if (event.key === 'Enter') {
             event.preventDefault();
-            if (search.count === 0) search.go();
+            if (!search.searched || search.count === 0) search.go();
             else if (event.shiftKey) search.previous();
             else search.next();
           } else if (event.key === 'Escape') {

@@ -48,6 +48,13 @@ describe('ReaderMode', () => {
     expect(screen.getByText('2 / 2')).toBeTruthy();
     fireEvent.click(screen.getByTitle('Next match'));
     expect(screen.getByText('1 / 2')).toBeTruthy();
+    // Enter steps through the matches; after the text changed it searches again.
+    const field = screen.getByPlaceholderText('Search...');
+    fireEvent.keyDown(field, { key: 'Enter' });
+    expect(screen.getByText('2 / 2')).toBeTruthy();
+    fireEvent.change(field, { target: { value: 'bells' } });
+    fireEvent.keyDown(field, { key: 'Enter' });
+    expect(screen.getByText('1 / 1')).toBeTruthy();
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(screen.queryByPlaceholderText('Search...')).toBeNull();
     expect(document.querySelectorAll('mark.reader-match')).toHaveLength(0);

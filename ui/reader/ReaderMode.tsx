@@ -40,6 +40,7 @@ export function ReaderMode({ projectPath, onClose }: ReaderModeProps) {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [searchOpen, setSearchOpen] = useState(false);
   const [searchText, setSearchText] = useState('');
+  const [searchedText, setSearchedText] = useState<string | null>(null);
   const [matches, setMatches] = useState<HTMLElement[]>([]);
   const [currentMatch, setCurrentMatch] = useState(0);
   const root = useRef<HTMLDivElement>(null);
@@ -115,6 +116,7 @@ export function ReaderMode({ projectPath, onClose }: ReaderModeProps) {
   const runSearch = () => {
     if (!text.current) return;
     const found = highlightAll(text.current, searchText);
+    setSearchedText(searchText);
     setMatches(found);
     setCurrentMatch(found.length ? 1 : 0);
     markCurrent(found, 0);
@@ -131,6 +133,7 @@ export function ReaderMode({ projectPath, onClose }: ReaderModeProps) {
     if (text.current) clearHighlights(text.current);
     setSearchOpen(false);
     setSearchText('');
+    setSearchedText(null);
     setMatches([]);
     setCurrentMatch(0);
   }, []);
@@ -214,7 +217,7 @@ export function ReaderMode({ projectPath, onClose }: ReaderModeProps) {
         onChapter={goToChapter}
         search={
           searchOpen
-            ? { text: searchText, setText: setSearchText, go: runSearch, count: matches.length, current: currentMatch, next: () => stepMatch(1), previous: () => stepMatch(-1), close: closeSearch }
+            ? { text: searchText, searched: searchedText === searchText, setText: setSearchText, go: runSearch, count: matches.length, current: currentMatch, next: () => stepMatch(1), previous: () => stepMatch(-1), close: closeSearch }
             : null
         }
         onToggleSearch={toggleSearch}
