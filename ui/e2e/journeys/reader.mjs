@@ -60,6 +60,7 @@ journey('reader mode timings for a 200,000-word manuscript (first spread, page t
   const chapters = {};
   for (let n = 1; n <= 40; n++) chapters[`${String(n).padStart(2, '0')}-part.md`] = `# Part ${n}\n\n${prose(5000, n)}`;
   await openProjectWithChapters(page, backend, 'Big Book', chapters);
+  await page.getByRole('button', { name: 'Reader Mode' }).waitFor();
   const opened = await page.evaluate(async () => {
     const frame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
     // The first spread counts as shown at the start of the frame that draws it.
