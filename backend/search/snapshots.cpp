@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/atomic_file.hpp"
+#include "core/clock.hpp"
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 #include "core/paths.hpp"
@@ -22,7 +23,7 @@ constexpr const char* kManifest = "manifest.json";
 std::string snapshot_name() {
   static std::atomic<unsigned> sequence{0};
   using namespace std::chrono;
-  auto now = system_clock::now();
+  auto now = core::now();
   std::time_t seconds = system_clock::to_time_t(now);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
