@@ -7,6 +7,8 @@ import { AboutDialog, Banners, DonationHeart } from './notices';
 import { PlanningScreen } from './planning';
 import { ProgressPanel } from './progress';
 import { ProjectSettingsDialog } from './projects';
+import { ReaderMode } from './reader';
+import { ProjectSearchDialog } from './search';
 import { SettingsDialog } from './settings';
 import { Workspace } from './shell/Workspace';
 import type { WorkspaceComponents } from './shell/workspaceComponents';
@@ -21,6 +23,8 @@ const components: WorkspaceComponents = {
   PlanningScreen,
   ProgressPanel,
   ExportDialog,
+  ProjectSearch: ProjectSearchDialog,
+  ReaderMode,
   HelpAssistant,
   Banners,
   AboutDialog,

@@ -9,9 +9,11 @@
 #include "progress/daily.hpp"
 #include "progress/routes.hpp"
 #include "projects/routes.hpp"
+#include "search/routes.hpp"
 #include "settings/routes.hpp"
 #include "summaries/routes.hpp"
 #include "summaries/storage.hpp"
+#include "thesaurus/routes.hpp"
 
 namespace tessaly::app {
 
@@ -42,6 +44,8 @@ void register_routes(core::HttpApi& api, Services& services) {
             .remove_chapter_dependents = summaries::delete_all_summaries});
   summaries::register_routes(api, *services.ai);
   help::register_routes(api, *services.ai);
+  search::register_routes(api, *services.search);
+  thesaurus::register_routes(api, *services.thesaurus);
 }
 
 }  // namespace tessaly::app

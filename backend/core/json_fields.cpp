@@ -228,6 +228,31 @@ std::optional<std::vector<json>> optional_object_list(const json& object, std::s
   return out;
 }
 
+std::vector<json> require_object_list(const json& object, std::string_view key,
+                                      std::string_view where) {
+  if (const json* member = find_member(object, key, "object_list", where);
+      !member || member->is_null())
+    throw missing(where, key);
+  return *optional_object_list(object, key, where);
+}
+
+std::vector<long long> require_integer_list(const json& object, std::string_view key,
+                                            std::string_view where) {
+  const json* member = find_member(object, key, "integer_list", where);
+  if (!member || member->is_null()) throw missing(where, key);
+  if (!member->is_array()) throw mistyped(where, key, "a list of whole numbers");
+  std::vector<long long> out;
+  out.reserve(member->size());
+  for (const auto& item : *member) {
+    if (!item.is_number_integer() ||
+        (item.is_number_unsigned() &&
+         item.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)))
+      throw mistyped(where, key, "a list of whole numbers");
+    out.push_back(item.get<long long>());
+  }
+  return out;
+}
+
 namespace testing {
 
 void set_field_observer(FieldObserver observer_fn) {

@@ -67,6 +67,12 @@ std::optional<json> optional_array(const json& object, std::string_view key,
 /// A list whose entries must all be objects; each is read with the readers above.
 std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key,
                                                       std::string_view where = {});
+/// The same, required (422 when absent).
+std::vector<json> require_object_list(const json& object, std::string_view key,
+                                      std::string_view where = {});
+/// A required list of whole numbers (422 when absent or of another type).
+std::vector<long long> require_integer_list(const json& object, std::string_view key,
+                                            std::string_view where = {});
 
 /// The name of a member of a nested object as refusals show it: "providers[2].id".
 std::string field_name(std::string_view where, std::string_view key);

@@ -70,6 +70,22 @@ fs::path confine_in(const fs::path& root, const fs::path& folder, std::string_vi
   return target;
 }
 
+fs::path confine_relative(const fs::path& root, std::string_view relpath, Entry kind) {
+  if (relpath.empty()) throw bad_request("A file name is required.");
+  if (relpath.front() == '/') throw bad_request("An absolute path is not allowed here.");
+  fs::path folder;
+  size_t start = 0;
+  while (true) {
+    size_t slash = relpath.find('/', start);
+    if (slash == std::string_view::npos) break;
+    std::string_view part = relpath.substr(start, slash - start);
+    check_name(part);
+    folder /= std::string(part);
+    start = slash + 1;
+  }
+  return confine_in(root, folder, relpath.substr(start), kind);
+}
+
 std::string name_in(const fs::path& root, const fs::path& folder, std::string_view path,
                     Entry kind) {
   if (path.find('\0') != std::string_view::npos) throw bad_request("Paths may not contain NUL.");

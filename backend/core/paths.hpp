@@ -24,6 +24,12 @@ fs::path project_folder(const fs::path& root, const fs::path& folder);
 fs::path confine_in(const fs::path& root, const fs::path& folder, std::string_view name,
                     Entry kind = Entry::kFile);
 
+/// `root`/`relpath` for a relative path of one or more plain components sent by the interface
+/// ("manuscript/01-x.md"), checked folder by folder as confine_in() checks its target. 400
+/// for an absolute path, an empty component, "." or "..".
+fs::path confine_relative(const fs::path& root, std::string_view relpath,
+                          Entry kind = Entry::kFile);
+
 /// The name of the entry that an absolute `path` sent by the interface names directly inside
 /// `root`/`folder` (400 when it lies anywhere else), checked as confine_in() checks it.
 std::string name_in(const fs::path& root, const fs::path& folder, std::string_view path,

@@ -3,6 +3,7 @@
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 #include "documents/chapters.hpp"
+#include "documents/manuscript.hpp"
 #include "documents/outline_routes.hpp"
 #include "documents/scene_split.hpp"
 #include "projects/project_arguments.hpp"
@@ -62,6 +63,14 @@ void register_chapter_routes(core::HttpApi& api, const DocumentHooks& hooks) {
             delete_chapter(root, filename, remove);
             return json{{"deleted", filename}};
           });
+  api.get("/api/documents/manuscript-content", [](const ApiRequest& req) {
+    json list = json::array();
+    for (auto& chapter : read_manuscript(project_in_query(req)))
+      list.push_back({{"filename", std::move(chapter.filename)},
+                      {"title", std::move(chapter.title)},
+                      {"content", std::move(chapter.content)}});
+    return list;
+  });
   api.get("/api/documents/note", [](const ApiRequest& req) {
     fs::path root = project_in_query(req);
     std::string filename = req.query("filename");
