@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 
+#include "advisor/routes.hpp"
 #include "ai/routes.hpp"
 #include "core/atomic_file.hpp"
 #include "core/dirs.hpp"
@@ -43,6 +44,7 @@ void register_routes(core::HttpApi& api, Services& services) {
                 },
             .remove_chapter_dependents = summaries::delete_all_summaries});
   summaries::register_routes(api, *services.ai);
+  advisor::register_routes(api, *services.ai);
   help::register_routes(api, *services.ai);
   search::register_routes(api, *services.search);
   thesaurus::register_routes(api, *services.thesaurus);
