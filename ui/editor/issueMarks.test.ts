@@ -102,3 +102,26 @@ describe('issueIdsAt', () => {
     expect(issueIdsAt(table, pos, clicked)).toEqual(ids);
   });
 });
+
+describe('marks follow edits', () => {
+  // The passage "bb" sits at 3..5 in "aa bb cc".
+  it.each([
+    ['typing before it moves it', { from: 0, to: 0, insert: 'x' }, [4, 6], 'bb'],
+    ['typing after it leaves it', { from: 7, to: 7, insert: 'x' }, [3, 5], 'bb'],
+    ['typing at its start joins it', { from: 3, to: 3, insert: 'x' }, [3, 6], 'xbb'],
+    ['typing at its end joins it', { from: 5, to: 5, insert: 'x' }, [3, 6], 'bbx'],
+    ['typing inside grows it', { from: 4, to: 4, insert: 'xyz' }, [3, 8], 'bxyzb'],
+    ['deleting part of it shrinks it', { from: 4, to: 5, insert: '' }, [3, 4], 'b'],
+    ['deleting across its start cuts it there', { from: 1, to: 4, insert: '' }, [1, 2], 'b'],
+    ['replacing it whole covers the new text', { from: 3, to: 5, insert: 'new' }, [3, 6], 'new'],
+    ['deleting it whole removes the mark', { from: 3, to: 5, insert: '' }, null, null],
+    ['deleting around it removes the mark', { from: 2, to: 6, insert: '' }, null, null],
+  ] as const)('%s', (_name, change, range, text) => {
+    const ed = (editor = createTestEditor('|aa bb cc'));
+    ed.handle.addIssues([located('bb', 3, 5, 'readability', 'problem')]);
+    ed.handle.applyEdit({ changes: [change] });
+    const entry = ed.handle.issueTable().get('bb');
+    expect(entry ? [entry.from, entry.to] : null).toEqual(range);
+    expect(ed.handle.dom.querySelector('.cm-issue-mark')?.textContent ?? null).toBe(text);
+  });
+});

@@ -12,6 +12,7 @@ import { OutlineTemplateDialog } from './OutlineTemplateDialog';
 import { loadTextSize } from '../kit/preferences/textSizeStore';
 import { loadTheme } from '../kit/preferences/themeStore';
 import { Toast } from '../kit/Toast';
+import { useWorkspaceAdvisor } from './useWorkspaceAdvisor';
 import { useWorkspaceDocuments } from './useWorkspaceDocuments';
 import { useDiskWatch } from './useDiskWatch';
 import { useWorkspaceKeys } from './useWorkspaceKeys';
@@ -61,6 +62,8 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
     setToast(state.notice);
     actions.clearNotice();
   }, [state.notice, actions]);
+
+  const advisor = useWorkspaceAdvisor(state);
 
   const summaries = useWorkspaceSummaries({
     host: store,
@@ -148,6 +151,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           font={font}
           onExport={ExportDialog && (() => show('export'))}
           planning={planning}
+          bars={advisor.bar}
           toolbar={
             <WorkspaceToolbar
               state={state}
@@ -224,6 +228,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
         />
       )}
       {summaries.overlay}
+      {advisor.popover}
       <Toast text={toast} onDone={clearToast} />
     </div>
   );

@@ -14,6 +14,8 @@ interface WorkspaceMainProps {
   components: WorkspaceComponents;
   font: string;
   toolbar?: ReactNode;
+  /** Bars between the toolbar and the chapter's text (the Smart Advisor bar). */
+  bars?: ReactNode;
   /** The views of other features, by view name (the summary views). */
   views?: Partial<Record<WorkspaceState['view'], ReactNode>>;
   onExport?: () => void;
@@ -26,7 +28,7 @@ interface WorkspaceMainProps {
 }
 
 /** The main area: the header and text of the two text views, or the screen of another view. */
-export function WorkspaceMain({ state, actions, components, font, toolbar, views, onExport, planning }: WorkspaceMainProps) {
+export function WorkspaceMain({ state, actions, components, font, toolbar, bars, views, onExport, planning }: WorkspaceMainProps) {
   const [historyOpen, setHistoryOpen] = useState(false);
   const { project, view } = state;
   if (!project) return null;
@@ -89,7 +91,13 @@ export function WorkspaceMain({ state, actions, components, font, toolbar, views
       />
       {strip}
       <div className="flex min-h-0 flex-1">
-        <DocumentPane state={notes ? state : { ...state, view: 'editor' }} actions={actions} font={font} toolbar={toolbar} />
+        <DocumentPane
+          state={notes ? state : { ...state, view: 'editor' }}
+          actions={actions}
+          font={font}
+          toolbar={toolbar}
+          bars={notes ? undefined : bars}
+        />
         {historyOpen && shown && (
           <HistoryPanel
             key={`${shown.kind}:${shown.filename}`}

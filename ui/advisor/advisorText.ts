@@ -1,0 +1,40 @@
+/** The texts the Smart Advisor bar builds from numbers and state. */
+import type { PassCategory } from '../editor';
+
+/** Words of a text: the trimmed text split at runs of white space; an empty text has none. */
+export function wordCount(text: string): number {
+  const trimmed = text.trim();
+  return trimmed ? trimmed.split(/\s+/).length : 0;
+}
+
+/** A selection shorter than this runs the pass on the whole chapter. */
+export const MIN_SELECTION_WORDS = 5;
+
+const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
+
+export function selectionChipText(words: number): string {
+  return `selection (${plural(words, 'word', 'words')})`;
+}
+
+export function issueBadgeText(count: number): string {
+  return plural(count, 'issue', 'issues');
+}
+
+export function profileButtonText(count: number): string {
+  return plural(count, 'profile', 'profiles');
+}
+
+/** What the bar says while a pass has run for `seconds`. */
+export function progressText(seconds: number, onSelection: boolean, pass: PassCategory): string {
+  if (seconds < 3) return onSelection ? 'Reading the selection...' : 'Reading the chapter...';
+  if (seconds < 8) return 'Looking for issues...';
+  if (seconds < 18) return `Reviewing for ${pass}...`;
+  return 'Finishing up...';
+}
+
+export function noMatchMessage(returned: number): string {
+  return `The model returned ${returned} issues but none of their quotes match the current chapter. Try saving recent edits and rerunning.`;
+}
+
+export const NO_SUBCATEGORY_MESSAGE = 'Pick at least one subcategory before running this pass.';
+export const NO_ISSUES_MESSAGE = 'No issues found in the active subcategories.';

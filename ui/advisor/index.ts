@@ -1,0 +1,4 @@
+/** The Smart Advisor: the pass bar over the chapter editor and the popover of the issues it marks. */
+export { SmartAdvisorBar, type SmartAdvisorBarProps } from './SmartAdvisorBar';
+export { IssuePopover, type IssuePopoverProps } from './IssuePopover';
+export { countProfileChips } from './advisorPasses';

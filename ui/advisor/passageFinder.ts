@@ -1,0 +1,63 @@
+/**
+ * Anchors a quoted passage in the document: the trimmed quote as written, else with every run of
+ * white space read as one blank. Only the first occurrence counts.
+ */
+
+export interface PassageRange {
+  from: number;
+  to: number;
+}
+
+// The characters a JavaScript `\s` matches, tested without running a pattern over the text.
+function isSpace(code: number): boolean {
+  return (
+    (code >= 0x09 && code <= 0x0d) ||
+    code === 0x20 ||
+    code === 0xa0 ||
+    code === 0x1680 ||
+    (code >= 0x2000 && code <= 0x200a) ||
+    code === 0x2028 ||
+    code === 0x2029 ||
+    code === 0x202f ||
+    code === 0x205f ||
+    code === 0x3000 ||
+    code === 0xfeff
+  );
+}
+
+/** `text` with each run of white space as one blank, and for each character kept where it came from. */
+function collapse(text: string): { text: string; origins: number[]; runEnds: (number | null)[] } {
+  let out = '';
+  const origins: number[] = [];
+  const runEnds: (number | null)[] = [];
+  for (let i = 0; i < text.length; ) {
+    if (isSpace(text.charCodeAt(i))) {
+      let end = i + 1;
+      while (end < text.length && isSpace(text.charCodeAt(end))) end++;
+      out += ' ';
+      origins.push(i);
+      runEnds.push(end);
+      i = end;
+    } else {
+      out += text[i];
+      origins.push(i);
+      runEnds.push(null);
+      i++;
+    }
+  }
+  return { text: out, origins, runEnds };
+}
+
+export function findPassage(doc: string, quote: string | null | undefined): PassageRange | null {
+  const trimmed = (quote ?? '').trim();
+  if (!trimmed) return null;
+  const at = doc.indexOf(trimmed);
+  if (at >= 0) return { from: at, to: at + trimmed.length };
+
+  const wanted = collapse(trimmed).text;
+  const rewritten = collapse(doc);
+  const start = rewritten.text.indexOf(wanted);
+  if (start < 0) return null;
+  const last = start + wanted.length - 1;
+  return { from: rewritten.origins[start], to: rewritten.runEnds[last] ?? rewritten.origins[last] + 1 };
+}
