@@ -21,6 +21,9 @@ using ai::fill;
 // Reviews ask for judgement, but the answer must be well-formed JSON with exact quotes.
 constexpr double kTemperature = 0.3;
 constexpr int kMaxIssuesPerPart = 25;
+// A pass is one review of a chapter or a passage; a text needing more requests than this is a
+// manuscript, and would cost the author far more than they meant to spend.
+constexpr size_t kMaxParts = 32;
 
 std::string subcategory_lines(const std::vector<std::string>& chosen) {
   std::string lines;
@@ -49,7 +52,7 @@ std::optional<fs::path> credited_chapter(const PassRequest& request) {
 
 void log_tally(const Pass& pass, size_t parts, const IssueTally& tally) {
   core::log_info(
-      "advisor: {} pass in {} part(s): {} issue(s) received, {} quoted exactly, {} repaired, "
+      "advisor: {} pass in {} part(s): {} issue(s) received, {} found as quoted, {} repaired, "
       "{} dropped (quote not found or ambiguous {}, unusable {}, repeated {})",
       pass.key, parts, tally.received, tally.exact, tally.repaired,
       tally.unmatched + tally.malformed + tally.duplicates, tally.unmatched, tally.malformed,
@@ -74,9 +77,14 @@ PassResult run_editor_pass(ai::AiService& ai, const PassRequest& request) {
                                 : "The chapter has no text yet, so there is nothing to review.");
   const std::optional<fs::path> chapter = credited_chapter(request);
 
+  const auto parts = ai::split_for_reading(request.text, ai.options().reading_part_chars);
+  if (parts.size() > kMaxParts)
+    throw core::bad_request(fmt::format(
+        "This text is too long for one pass (at most about {} characters). Select a part of it "
+        "and run the pass on the selection.",
+        kMaxParts * ai.options().reading_part_chars));
   const AdvisorCall call =
       start_call(ai, "system", request.root, request.model, request.content_mode);
-  const auto parts = ai::split_for_reading(request.text, ai.options().reading_part_chars);
   const std::string scope =
       core::trimmed(advisor_prompt(request.is_selection ? "scope_selection" : "scope_chapter"));
   const std::string subcategories = subcategory_lines(chosen);

@@ -28,7 +28,7 @@ struct AdvisorIssue {
 /// What happened to the issues a model sent.
 struct IssueTally {
   size_t received = 0;
-  size_t exact = 0;       // quoted as written, or with other white space
+  size_t exact = 0;       // found as quoted, or with other white space
   size_t repaired = 0;    // quote replaced by the one passage it plausibly means
   size_t unmatched = 0;   // dropped: the quote matches nothing, or several passages alike
   size_t malformed = 0;   // dropped: not an issue object, no quote, or a subcategory not asked for

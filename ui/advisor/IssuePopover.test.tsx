@@ -9,13 +9,13 @@ import { IssuePopover } from './IssuePopover';
 const TEXT = 'The cat sat on the mat. It was a very big cat.';
 
 let editor: MountedEditor;
-let onIssueResolved: ReturnType<typeof vi.fn>;
-let onClose: ReturnType<typeof vi.fn>;
+let onIssueResolved: ReturnType<typeof vi.fn<() => void>>;
+let onClose: ReturnType<typeof vi.fn<() => void>>;
 
 beforeEach(() => {
   editor = mountEditor(TEXT);
-  onIssueResolved = vi.fn();
-  onClose = vi.fn();
+  onIssueResolved = vi.fn<() => void>();
+  onClose = vi.fn<() => void>();
 });
 afterEach(() => {
   cleanup();

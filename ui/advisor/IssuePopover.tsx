@@ -63,9 +63,10 @@ export function IssuePopover(props: IssuePopoverProps) {
     onClose();
   }, [view, onClose]);
 
+  // With its last entry gone the popover goes, and the author is back in the text.
   useEffect(() => {
-    if (entries.length === 0) onClose();
-  }, [entries.length, onClose]);
+    if (entries.length === 0) close();
+  }, [entries.length, close]);
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {

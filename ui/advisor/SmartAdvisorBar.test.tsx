@@ -2,20 +2,21 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { requestsTo, status, stubBackend, unreachable, type Reply } from '../api/testBackend';
 import type { ContextChip } from '../api/records';
+import type { LocatedIssue } from '../editor';
 import { advisorIssue, mountEditor, type MountedEditor } from './advisorTestKit';
 import { SmartAdvisorBar, type SmartAdvisorBarProps } from './SmartAdvisorBar';
 
 const CHAPTER = '# One\n\nThe rain fell on the quiet harbour town.\nShe ran  home.\n';
 
 let editor: MountedEditor;
-let onClearIssues: ReturnType<typeof vi.fn>;
-let onAddIssues: ReturnType<typeof vi.fn>;
+let onClearIssues: ReturnType<typeof vi.fn<() => void>>;
+let onAddIssues: ReturnType<typeof vi.fn<(issues: LocatedIssue[]) => void>>;
 
 beforeEach(() => {
   localStorage.clear();
   editor = mountEditor(CHAPTER);
-  onClearIssues = vi.fn();
-  onAddIssues = vi.fn();
+  onClearIssues = vi.fn<() => void>();
+  onAddIssues = vi.fn<(issues: LocatedIssue[]) => void>();
 });
 afterEach(() => {
   cleanup();

@@ -247,6 +247,16 @@ TEST_F(EditorPassApi, RefusesBadRequestsBeforeAskingTheModel) {
   EXPECT_TRUE(credited().empty());
 }
 
+TEST_F(EditorPassApi, ATextFarLongerThanAChapterIsRefused) {
+  service.services().ai->options().reading_part_chars = 256;
+  std::string text;
+  while (text.size() < 256 * 40) text += "The watch changes and Mara counts the stars. ";
+  auto reply = run({{"chapter_text", text}});
+  EXPECT_EQ(reply.status, 400);
+  EXPECT_TRUE(contains(reply.detail(), "too long for one pass")) << reply.detail();
+  EXPECT_TRUE(fake.received("chat").empty());
+}
+
 TEST_F(EditorPassApi, AReplyWithoutIssuesIsA502ThatSaysWhatToTry) {
   fake.reply("{\"title\": \"Not a review\"}");
   auto reply = run();
