@@ -137,6 +137,20 @@ journey('advisor: a selection of five words or more is reviewed alone', async ({
     check(user.includes('<<<TEXT\nThe lamp room was very very cold and it was dark.\nTEXT>>>'), user);
     check(user.includes('which the author selected'), 'told it is a selection');
     check((await mark(page, 'structure-1').innerText()) === 'was very very cold', 'the mark sits in the chapter');
+    await page.getByRole('button', { name: 'Switch to light mode' }).click();
+    await mark(page, 'structure-1').click();
+    await popover(page).waitFor();
+    await screenshot(page, 'advisor-light');
+    await page.keyboard.press('Escape');
+    await poll(() => popover(page).count(), (n) => n === 0, { what: 'Escape to close the popover' });
+
+    // Marks live in the editor only: another view and back, and they are gone with the count.
+    await page.getByRole('button', { name: 'Expand chapter' }).first().click();
+    await page.getByTitle('AI-generated continuity brief for this chapter').click();
+    await page.getByTitle('Back to the chapter editor').click();
+    await page.locator('.cm-content').waitFor();
+    check((await markCount(page)) === 0, 'no marks after the trip');
+    check((await page.getByTitle('Clear all highlights').count()) === 0, 'no issue count after the trip');
   } finally {
     await fake.stop();
   }
