@@ -10,10 +10,46 @@ using nlohmann::json;
 
 constexpr size_t kMaxCandidates = 64;
 
+/// The slips models make in JSON, mended: a comma before a closing bracket, and line breaks or
+/// tabs typed raw inside a string. nullopt when there is nothing to mend.
+std::optional<std::string> mended(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool in_string = false, changed = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\' && i + 1 < text.size()) {
+        out += c;
+        out += text[++i];
+      } else if (c == '\n' || c == '\r' || c == '\t') {
+        out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+        changed = true;
+      } else {
+        in_string = c != '"';
+        out += c;
+      }
+      continue;
+    }
+    if (c == '"') in_string = true;
+    if (c == '}' || c == ']') {
+      size_t last = out.find_last_not_of(" \t\r\n");
+      if (last != std::string::npos && out[last] == ',') {
+        out.erase(last, 1);
+        changed = true;
+      }
+    }
+    out += c;
+  }
+  return changed ? std::optional<std::string>(std::move(out)) : std::nullopt;
+}
+
 std::optional<json> parse_structure(std::string_view text) {
   text = core::trim_view(text);
   if (text.empty() || (text.front() != '{' && text.front() != '[')) return std::nullopt;
   json value = core::parse_json(text);
+  if (value.is_discarded())
+    if (auto fixed = mended(text)) value = core::parse_json(*fixed);
   if (value.is_discarded()) return std::nullopt;
   return value;
 }

@@ -89,6 +89,10 @@ TEST_F(EditorPassApi, QuotesAreCheckedAndRepairedAgainstTheTextSent) {
       {"fenced, padded JSON with a bare list",
        "Here are the issues I found:\n```json\n[" + exact + "]\n```\nHope this helps!",
        {"The guard slept on."}},
+      {"slightly malformed JSON: trailing commas, a raw line break in a string",
+       "```json\n{\"issues\": [{\"quote\": \"The guard slept on.\", \"category\": \"grammar\", "
+       "\"explanation\": \"Two\nlines.\", \"suggestions\": [\"Better.\",],},]}\n```",
+       {"The guard slept on."}},
       {"no issues", "{\"issues\": []}", {}},
   };
   for (const auto& c : cases) {

@@ -140,6 +140,10 @@ TEST(StructuredReplies, JsonIsFoundWhereverModelsPutIt) {
       {"in prose", "Sure! {\"title\": \"A } in a string\"} Hope that helps.",
        json{{"title", "A } in a string"}}},
       {"after a stray brace", "Note {this} first: {\"ok\": true}", json{{"ok", true}}},
+      {"trailing commas", "{\"a\": [1, 2, ],\n \"b\": {\"c\": 3,},}", json{{"a", {1, 2}}, {"b", {{"c", 3}}}}},
+      {"raw line breaks and tabs in a string", "{\"s\": \"one\ntwo\tthree\\\"\"}",
+       json{{"s", "one\ntwo\tthree\""}}},
+      {"a comma inside a string is kept", "{\"s\": \"a,]\", }", json{{"s", "a,]"}}},
       {"none", "I cannot do that.", std::nullopt},
       {"truncated", "{\"a\": 1", std::nullopt},
   };
