@@ -175,3 +175,39 @@ journey('advisor: a pass with no subcategory says so and sends nothing', async (
     await fake.stop();
   }
 });
+
+journey('advisor: a passage near the bottom of the window scrolls to the top once and the popover opens below it', async ({ page, backend, backendPath }) => {
+  const { fake } = await setUp(page, backend, backendPath, 'Long Watch');
+  try {
+    const paragraphs = Array.from({ length: 30 }, (_, i) => `Paragraph ${i + 1} of the long watch, when the lamp burned low.`);
+    const text = `# The Lighthouse\n\n${paragraphs.join('\n\n')}\n`;
+    const content = page.locator('.cm-content');
+    await content.click();
+    await page.keyboard.press('Control+a');
+    await page.keyboard.insertText(text);
+    await page.keyboard.press('Control+s');
+    await seeText(page, 'Saved');
+    await page.keyboard.press('Control+Home');
+    await answerIssues(
+      fake,
+      paragraphs.map((p) => issue(p, 'clarity', [p.replace('long watch', 'longest watch')])),
+    );
+    await page.getByRole('button', { name: 'Readability', exact: true }).click();
+    await seeText(page, '30 issues');
+    // The lowest mark that is fully drawn in the window.
+    const target = await page.locator('.cm-issue-mark').evaluateAll((marks) => {
+      const inView = marks.filter((m) => m.getBoundingClientRect().bottom < window.innerHeight - 12);
+      return inView.at(-1).getAttribute('data-issue-id');
+    });
+    await mark(page, target).click();
+    await popover(page).waitFor();
+    await poll(() => popover(page).evaluate((node) => getComputedStyle(node).opacity), (o) => o === '1', { what: 'the popover to fade in' });
+    const passage = await mark(page, target).boundingBox();
+    const box = await popover(page).boundingBox();
+    check(passage.y < 300, `the passage was scrolled to the top: ${passage.y}`);
+    check(box.y >= passage.y + passage.height, `the popover is below the passage: ${JSON.stringify([box, passage])}`);
+    await screenshot(page, 'advisor-scrolled');
+  } finally {
+    await fake.stop();
+  }
+});
