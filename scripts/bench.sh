@@ -12,3 +12,7 @@ done
 echo
 echo "== figures beside their references (same run, same machine)"
 node bench/ratios.mjs "$results"/*.json
+
+echo
+echo "== the desktop host beside a bare WebKitGTK window"
+scripts/host-bench.sh "$build"
