@@ -1,5 +1,4 @@
 /** The three Smart Advisor passes, their subcategories and the labels the bar and popover show. */
-import type { ChipKindId, ContextChip } from '../api/records';
 import type { PassCategory } from '../editor';
 
 export interface Subcategory {
@@ -62,20 +61,4 @@ const popoverLabels: Record<string, string> = {
 /** The label of a subcategory in the issue popover; an unknown key is shown as it is. */
 export function subcategoryLabel(key: string): string {
   return Object.hasOwn(popoverLabels, key) ? popoverLabels[key] : key;
-}
-
-const profileKinds: ReadonlySet<ChipKindId> = new Set([
-  'character',
-  'relationship',
-  'location',
-  'lore',
-  'series_character',
-  'series_relationship',
-  'series_location',
-  'series_lore',
-]);
-
-/** How many chips are profiles: the material the Context pass compares the text with. */
-export function countProfileChips(chips: readonly ContextChip[]): number {
-  return chips.filter((chip) => profileKinds.has(chip.type)).length;
 }

@@ -5,6 +5,7 @@
  */
 import { EditorState, StateEffect, type ChangeDesc, StateField, type Extension, type Range } from '@codemirror/state';
 import { Decoration, EditorView, WidgetType, type DecorationSet } from '@codemirror/view';
+import { ISSUE_CLICK_EVENT, type IssueClickDetail } from '../api/pageEvents';
 
 /** An issue found by an advisor pass, as the backend returns it. */
 export interface AdvisorIssue {
@@ -28,12 +29,7 @@ export interface LocatedIssue {
 
 export type IssueTable = ReadonlyMap<string, LocatedIssue>;
 
-export const ISSUE_CLICK_EVENT = 'tessaly:issue-click';
-
-/** The detail of the `tessaly:issue-click` event. */
-export interface IssueClickDetail {
-  issueIds: string[];
-}
+export { ISSUE_CLICK_EVENT, type IssueClickDetail };
 
 const addIssuesEffect = StateEffect.define<LocatedIssue[]>();
 const removeIssueEffect = StateEffect.define<string>();

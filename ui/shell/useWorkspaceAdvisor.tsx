@@ -1,13 +1,18 @@
 /**
  * The Smart Advisor in the workspace: the bar over the chapter editor, the issue count, and the
  * issue popover that a click on a mark opens. A new chapter editor (another chapter, or the same
- * one made anew) starts with no marks, a count of 0 and no popover.
+ * one made anew) starts with no marks, a count of 0 and no popover. The advisor's code loads with
+ * the first chapter shown, not with the home screen.
  */
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
-import { IssuePopover, SmartAdvisorBar, countProfileChips } from '../advisor';
-import { projectContentMode, type ContextChip } from '../api/records';
-import { ISSUE_CLICK_EVENT, type IssueClickDetail } from '../editor';
+import type { IssuePopoverProps, SmartAdvisorBarProps } from '../advisor';
+import { ISSUE_CLICK_EVENT, type IssueClickDetail } from '../api/pageEvents';
+import { isProfileChip, projectContentMode, type ContextChip } from '../api/records';
+import { later } from '../kit/later';
 import type { WorkspaceState } from './workspaceState';
+
+const SmartAdvisorBar = later<SmartAdvisorBarProps>(async () => (await import('../advisor')).SmartAdvisorBar);
+const IssuePopover = later<IssuePopoverProps>(async () => (await import('../advisor')).IssuePopover);
 
 const NO_CHIPS: readonly ContextChip[] = [];
 
@@ -47,6 +52,7 @@ export function useWorkspaceAdvisor(state: WorkspaceState, onOpenProfilePicker?:
   }, [chapterEditor, chapterFilename]);
 
   const clearCount = useCallback(() => setIssueCount(0), []);
+  const addCount = useCallback((issues: readonly unknown[]) => setIssueCount((count) => count + issues.length), []);
   const closePopover = useCallback(() => setPopoverIds(null), []);
   const resolved = useCallback(() => setIssueCount((count) => Math.max(0, count - 1)), []);
 
@@ -67,8 +73,8 @@ export function useWorkspaceAdvisor(state: WorkspaceState, onOpenProfilePicker?:
         chapterFilename={chapterFilename}
         issueCount={issueCount}
         onClearIssues={clearCount}
-        onAddIssues={(issues) => setIssueCount((count) => count + issues.length)}
-        profileChipCount={countProfileChips(chips)}
+        onAddIssues={addCount}
+        profileChipCount={chips.filter((chip) => isProfileChip(chip.type)).length}
         onOpenProfilePicker={onOpenProfilePicker}
       />
     ) : null,
