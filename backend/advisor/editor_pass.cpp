@@ -32,13 +32,17 @@ std::string subcategory_lines(const std::vector<std::string>& chosen) {
   return lines;
 }
 
+/// The reference material for the prompt, ending in a blank line; "" when there is none.
 std::string reference_block(const Pass& pass, const std::vector<ai::ContextChip>& chips) {
-  const std::string rendered = ai::render_context_chips(chips);
-  if (pass.key == "context") {
-    if (chips.empty()) return std::string(advisor_prompt("reference_context_empty"));
-    return fill(advisor_prompt("reference_context"), {{"chips", rendered}});
-  }
-  return chips.empty() ? "" : fill(advisor_prompt("reference_background"), {{"chips", rendered}});
+  std::string block;
+  if (pass.key == "context")
+    block = chips.empty() ? std::string(advisor_prompt("reference_context_empty"))
+                          : fill(advisor_prompt("reference_context"),
+                                 {{"chips", ai::render_context_chips(chips)}});
+  else if (!chips.empty())
+    block = ai::render_context_chips(chips);
+  block = core::trimmed(block);
+  return block.empty() ? block : block + "\n\n";
 }
 
 /// The chapter file the pass is credited to, when the request names one that exists.
