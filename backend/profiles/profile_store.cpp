@@ -70,8 +70,8 @@ std::string free_filename(const fs::path& dir, std::string_view name) {
 ProfileRecord write_new(const fs::path& folder, const ProfileType& type, ProfileRecord record) {
   auto lock = core::lock_folder(folder);
   const fs::path dir = type_dir(folder, type);
-  record.filename = free_filename(dir, record.name);
-  return save(folder, record.filename, std::move(record));
+  const std::string filename = free_filename(dir, record.name);
+  return save(folder, filename, std::move(record));
 }
 
 }  // namespace
