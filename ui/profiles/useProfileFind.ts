@@ -6,7 +6,9 @@ import type { ProfileRecord } from './profileRecord';
 /** Shows a match inside the input that edits its field, on the next frame. */
 export function revealMatch(match: Match) {
   requestAnimationFrame(() => {
-    const input = document.querySelector<HTMLInputElement | HTMLTextAreaElement>(`[data-pb-field="${CSS.escape(match.field)}"]`);
+    const input = [...document.querySelectorAll<HTMLInputElement | HTMLTextAreaElement>('[data-pb-field]')].find(
+      (node) => node.getAttribute('data-pb-field') === match.field,
+    );
     if (!input) return;
     input.scrollIntoView?.({ behavior: 'smooth', block: 'center' });
     input.focus({ preventScroll: true });
