@@ -49,7 +49,7 @@ export function FullSummaryPanel({ type, value, generating, folded, onChange, on
             Folded in {folded.length} relationship profile{folded.length === 1 ? '' : 's'}:
           </span>
           {folded.map((name) => (
-            <span key={name} className="rounded-full border border-violet-500/40 bg-violet-500/10 px-2 py-0.5 text-violet-300">
+            <span key={name} className="rounded-full border border-violet-500/40 bg-violet-500/10 px-2 py-0.5 text-ink">
               {name}
             </span>
           ))}

@@ -10,10 +10,10 @@ const barColour: Record<LengthColour, string> = {
 };
 
 const textColour: Record<LengthColour, string> = {
-  red: 'text-rose-400',
-  amber: 'text-amber-400',
-  green: 'text-emerald-400',
-  lime: 'text-lime-400',
+  red: 'text-danger',
+  amber: 'text-warn',
+  green: 'text-ok',
+  lime: 'text-lime-500',
   muted: 'text-muted',
 };
 

@@ -3,9 +3,9 @@ import type { WritingTip } from './writingTips';
 import { Popover } from './Popover';
 
 const grades = [
-  { title: 'Needs Work', example: 'poorExample', why: 'poorWhy', tone: 'border-rose-500/40 bg-rose-500/10 text-rose-300' },
-  { title: 'Good', example: 'goodExample', why: 'goodWhy', tone: 'border-amber-500/40 bg-amber-500/10 text-amber-300' },
-  { title: 'Great', example: 'greatExample', why: 'greatWhy', tone: 'border-emerald-500/40 bg-emerald-500/10 text-emerald-300' },
+  { title: 'Needs Work', example: 'poorExample', why: 'poorWhy', tone: 'border-rose-500/40 bg-rose-500/10 text-danger' },
+  { title: 'Good', example: 'goodExample', why: 'goodWhy', tone: 'border-amber-500/40 bg-amber-500/10 text-warn' },
+  { title: 'Great', example: 'greatExample', why: 'greatWhy', tone: 'border-emerald-500/40 bg-emerald-500/10 text-ok' },
 ] as const;
 
 export function SectionTipsPopover({ tip, onClose }: { tip: WritingTip; onClose(): void }) {

@@ -58,8 +58,8 @@ export function TraitBlockEditor(props: TraitBlockEditorProps) {
   }
 
   return (
-    <div className="relative rounded-md border border-line bg-page/40 p-2.5" data-trait-id={block.id}>
-      <div className="flex items-center gap-1.5">
+    <div className="rounded-md border border-line bg-page/40 p-2.5" data-trait-id={block.id}>
+      <div className="relative flex items-center gap-1.5">
         <select
           className="field w-32 shrink-0 py-1 text-xs"
           title="How prominently AI uses this trait"
@@ -109,8 +109,8 @@ export function TraitBlockEditor(props: TraitBlockEditorProps) {
         >
           <Trash2 size={15} />
         </button>
+        {help && <ImportanceHelpPopover level={block.importance} sectionKey={sectionKey} onClose={() => setHelp(false)} />}
       </div>
-      {help && <ImportanceHelpPopover level={block.importance} sectionKey={sectionKey} onClose={() => setHelp(false)} />}
       <textarea
         className="field mt-2 resize-y text-sm"
         rows={3}
