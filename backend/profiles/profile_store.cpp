@@ -143,12 +143,14 @@ void remove(const fs::path& folder, const ProfileType& type, std::string_view fi
 ProfileRecord import_file(const fs::path& folder, std::string_view source_path) {
   if (source_path.find('\0') != std::string_view::npos)
     throw core::bad_request("Paths may not contain NUL.");
-  const fs::path source = core::expand_home(source_path);
-  if (!source.is_absolute()) throw core::bad_request("The file to import must be named by its full path.");
+  const fs::path named = core::expand_home(source_path);
+  if (!named.is_absolute()) throw core::bad_request("The file to import must be named by its full path.");
   std::error_code ec;
-  const auto status = fs::status(source, ec);
-  if (!fs::exists(status)) throw core::not_found(fmt::format("There is no file {}.", source_path));
-  if (!fs::is_regular_file(status) || lower(source.extension().string()) != ".md")
+  if (!fs::exists(named, ec)) throw core::not_found(fmt::format("There is no file {}.", source_path));
+  // A link is followed to what it names, and that must be a Markdown file too.
+  const fs::path source = fs::canonical(named, ec);
+  if (ec || !fs::is_regular_file(source, ec) || lower(source.extension().string()) != ".md" ||
+      lower(named.extension().string()) != ".md")
     throw core::bad_request(fmt::format("{} is not a Markdown (.md) file.", source_path));
 
   const ProfileType& character = require_type("character");

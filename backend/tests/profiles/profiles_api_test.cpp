@@ -198,6 +198,7 @@ TEST_F(ProfilesApi, ImportRefusesWhatIsNotACharacterProfileAndWritesNothing) {
   write_text(dir / "notes.md", "# Chapter ideas\n\nNot a profile at all.\n");
   write_text(dir / "harbor.md", "---\nname: Harbor\ntype: location\n---\n");
   write_text(dir / "sera.txt", "---\nname: Sera\n---\n");
+  fs::create_symlink(dir / "sera.txt", dir / "linked.md");
   fs::create_directories(dir / "folder.md");
   const auto before = disk();
   const struct {
@@ -209,6 +210,7 @@ TEST_F(ProfilesApi, ImportRefusesWhatIsNotACharacterProfileAndWritesNothing) {
       {(dir / "harbor.md").string(), 400, "only character profiles"},
       {(dir / "sera.txt").string(), 400, "not a Markdown (.md) file"},
       {(dir / "folder.md").string(), 400, "not a Markdown (.md) file"},
+      {(dir / "linked.md").string(), 400, "not a Markdown (.md) file"},
       {(dir / "missing.md").string(), 404, "no file"},
       {"elsewhere/notes.md", 400, "full path"},
   };
