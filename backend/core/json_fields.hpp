@@ -30,5 +30,7 @@ const json* optional_object(const json& object, std::string_view key);
 const json* optional_array(const json& object, std::string_view key);
 /// A member that must be a list (422 when missing or of another type).
 const json& require_array(const json& object, std::string_view key);
+/// Absent or null gives nullopt; anything but a list of objects is a 422.
+std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key);
 
 }  // namespace tessaly::core

@@ -24,7 +24,8 @@ interface ModalFrameProps {
   title: string;
   closeTooltip: string;
   onClose: () => void;
-  footer: ReactNode;
+  /** The bottom bar; left out when absent. */
+  footer?: ReactNode;
   children: ReactNode;
   width?: string;
 }
@@ -63,7 +64,7 @@ export function ModalFrame({ title, closeTooltip, onClose, footer, children, wid
           </button>
         </header>
         <div className="min-h-0 flex-1 space-y-6 overflow-y-auto px-5 py-4">{children}</div>
-        <footer className="flex items-center justify-end gap-3 border-t border-[var(--color-border)] px-5 py-3">{footer}</footer>
+        {footer && <footer className="flex items-center justify-end gap-3 border-t border-[var(--color-border)] px-5 py-3">{footer}</footer>}
       </div>
     </div>
   );

@@ -109,7 +109,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           ? 'notes/outline.md'
           : null;
 
-  const { ProfileEditor } = components;
+  const { ProfileEditor, HelpAssistant } = components;
   const layout =
     view === 'profiles' && ProfileEditor ? (
       <ProfileEditor project={project} initialType={state.profileType} onBack={() => actions.setView('editor')} />
@@ -149,6 +149,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
             />
           }
         />
+        {HelpAssistant && <HelpAssistant />}
       </div>
     );
 
