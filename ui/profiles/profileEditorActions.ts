@@ -50,7 +50,8 @@ export function createProfileEditorActions(store: ProfileEditorStore, folderPath
       open: record,
       unsaved: false,
       tagsText: tagsText(record?.tags ?? []),
-      focused: sameFile ? get().focused : null,
+      // What belonged to another profile (its focused section, its folded-in sources) goes.
+      ...(sameFile ? {} : { focused: null, folded: [] }),
     });
   }
 
@@ -103,13 +104,15 @@ export function createProfileEditorActions(store: ProfileEditorStore, folderPath
       const saved = await profilesApi.saveProfile(folderPath, sent);
       // Edits typed while the save ran stay in the editor, still unsaved.
       if (get().open === sent) becomeOpen(saved);
+      const { list } = get();
+      const listed = list.some((entry) => entry.filename === saved.filename);
       patch(store, {
         error: null,
-        list: get()
-          .list.map((entry) =>
-            entry.filename === saved.filename ? { ...entry, name: saved.name, role: saved.role, status: saved.status } : entry,
-          )
-          .sort(byName),
+        ...(listed && {
+          list: list
+            .map((entry) => (entry.filename === saved.filename ? { ...entry, name: saved.name, role: saved.role, status: saved.status } : entry))
+            .sort(byName),
+        }),
       });
     } catch (error) {
       patch(store, { error: failureText(error) });
