@@ -259,3 +259,29 @@ journey('profiles: unsaved edits survive the discard question when the author sa
     await fake.stop();
   }
 });
+
+journey('profiles: a scene summary edited as a profile is the one the scene summary view shows', async ({ page, backend, backendPath }) => {
+  const { record, fake, folder } = await setUp(page, backend, backendPath, 'One Source');
+  try {
+    const chapters = await backend.api('GET', `/api/documents/chapters?${new URLSearchParams(folder)}`);
+    const chapterFile = chapters[0].filename;
+    await backend.api('POST', '/api/documents/scene-summary', { ...folder, chapter_filename: chapterFile, index: 1, title: 'The Gate', content: 'Kael arrives.' });
+    await page.getByRole('button', { name: 'Back to Writing' }).click();
+    await page.getByTitle('Per-scene summaries used as AI context').click();
+    await page.getByRole('heading', { name: 'Scene Summaries' }).waitFor();
+    await page.getByRole('button', { name: /^The Gate/ }).click();
+    await page.getByRole('heading', { level: 1, name: 'The Gate' }).waitFor();
+    check((await box(page, 'Scene Summary').inputValue()) === 'Kael arrives.', 'the summary text is the full summary');
+    await box(page, 'Characters Present').fill('Kael, the gatekeeper');
+    await page.keyboard.press('Control+s');
+    await seeText(page, 'Saved');
+    const stored = await backend.api('GET', `/api/documents/scene-summary?${new URLSearchParams({ ...folder, chapter_filename: chapterFile, index: '1' })}`);
+    check(stored.content.startsWith('Kael arrives.') && stored.content.includes('## Characters Present\n\nKael, the gatekeeper'), stored.content);
+    check(stored.title === 'The Gate', `title kept: ${stored.title}`);
+    const stem = chapterFile.replace(/\.md$/, '');
+    const file = await readFile(join(record.root_path, 'summaries', 'scenes', stem, '01.md'), 'utf8');
+    check(file.includes('Kael, the gatekeeper'), 'written into the scene summary file itself');
+  } finally {
+    await fake.stop();
+  }
+});
