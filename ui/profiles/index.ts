@@ -1,5 +1,7 @@
-/** The profiles' public surface: the profile editor screen, and the profile text other features build on. */
+/**
+ * The profiles' public surface: the profile editor screen, and the profile text that context
+ * chips and the profile chat are built from.
+ */
 export { ProfileEditor } from './ProfileEditor';
-export { profileContextText, countWords } from './profileText';
-export type { ProfileRecord, ProfileListEntry, IncludeOptions } from './profileRecord';
-export { attachDefault, fullRendering } from './profileRecord';
+export { profileContextText } from './profileText';
+export { attachDefault, type IncludeOptions, type ProfileListEntry, type ProfileRecord } from './profileRecord';

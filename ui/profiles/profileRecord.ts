@@ -50,8 +50,6 @@ export const fullRendering: IncludeOptions = { summary: false, traits: true, ove
 /** The first choice when a profile is attached as context. */
 export const attachDefault: IncludeOptions = { summary: true, traits: true, overview: false, details: false };
 
-const emptySection = (): ProfileSection => ({ content: '', trait_blocks: [], ai_summary: '' });
-
 /** The section as the record holds it; a missing one reads as empty. */
 export function sectionOf(record: ProfileRecord, key: string): ProfileSection {
   const section = record.sections?.[key];
@@ -69,5 +67,3 @@ export function newTraitBlock(record: ProfileRecord | null, makeId: () => string
   while (taken.has(id)) id = makeId();
   return { id, trait: '', description: '', importance: 'background' };
 }
-
-export { emptySection };
