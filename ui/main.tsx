@@ -1,8 +1,11 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
+import { ExportDialog } from './export';
 import { HelpAssistant } from './help';
 import { AboutDialog, Banners, DonationHeart } from './notices';
+import { PlanningScreen } from './planning';
+import { ProgressPanel } from './progress';
 import { ProfileEditor } from './profiles';
 import { ProjectSettingsDialog } from './projects';
 import { SettingsDialog } from './settings';
@@ -16,6 +19,9 @@ import type { WorkspaceComponents } from './shell/workspaceComponents';
 const components: WorkspaceComponents = {
   SettingsDialog,
   ProjectSettingsDialog,
+  PlanningScreen,
+  ProgressPanel,
+  ExportDialog,
   HelpAssistant,
   ProfileEditor,
   Banners,

@@ -77,8 +77,16 @@ std::optional<std::vector<std::string>> optional_string_list(const json& object,
 }
 
 const json& require_object(const json& object, std::string_view key) {
-  const json* member = optional_object(object, key);
+  const json* member = find_member(object, key);
   if (!member) throw missing(key);
+  if (!member->is_object()) throw mistyped(key, "an object");
+  return *member;
+}
+
+const json& require_array(const json& object, std::string_view key) {
+  const json* member = find_member(object, key);
+  if (!member) throw missing(key);
+  if (!member->is_array()) throw mistyped(key, "a list");
   return *member;
 }
 
@@ -88,15 +96,10 @@ const json* optional_object(const json& object, std::string_view key) {
   return member;
 }
 
-const json* optional_array(const json& object, std::string_view key) {
+std::optional<json> optional_array(const json& object, std::string_view key) {
   const json* member = find_member(object, key);
-  if (member && !member->is_array()) throw mistyped(key, "a list");
-  return member;
-}
-
-const json& require_array(const json& object, std::string_view key) {
-  const json* member = optional_array(object, key);
-  if (!member) throw missing(key);
+  if (!member) return std::nullopt;
+  if (!member->is_array()) throw mistyped(key, "a list");
   return *member;
 }
 

@@ -60,7 +60,7 @@ ProfileSection section_from_json(const std::string& key, const json& object) {
   ProfileSection section;
   section.content = core::optional_string(object, "content").value_or("");
   section.ai_summary = core::optional_string(object, "ai_summary").value_or("");
-  if (const json* blocks = core::optional_array(object, "trait_blocks")) {
+  if (const auto blocks = core::optional_array(object, "trait_blocks")) {
     for (size_t i = 0; i < blocks->size(); ++i)
       section.trait_blocks.push_back(within(fmt::format("trait_blocks[{}]", i),
                                             [&] { return trait_from_json((*blocks)[i]); }));
