@@ -9,7 +9,9 @@
 #include "progress/routes.hpp"
 #include "profiles/routes.hpp"
 #include "projects/routes.hpp"
+#include "search/routes.hpp"
 #include "settings/routes.hpp"
+#include "thesaurus/routes.hpp"
 
 namespace tessaly::app {
 
@@ -34,6 +36,8 @@ void register_routes(core::HttpApi& api, Services& services) {
   exports::register_routes(api);
   ai::register_routes(api, *services.ai);
   help::register_routes(api, *services.ai);
+  search::register_routes(api, *services.search);
+  thesaurus::register_routes(api, *services.thesaurus);
   profiles::register_routes(api, *services.ai);
 }
 
