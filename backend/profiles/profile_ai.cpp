@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include "ai/hidden_traits.hpp"
 #include "ai/prompt.hpp"
 #include "ai/structured_reply.hpp"
 #include "core/error.hpp"
@@ -63,7 +64,7 @@ class Job {
     std::string mode = request.content_mode.value_or("general");
     if (request.project_root) {
       const projects::ProjectMeta meta = projects::read_meta(*request.project_root);
-      story = ai::story_context(meta);
+      story = projects::story_context(meta);
       project_model = meta.default_model;
       if (!request.content_mode) mode = meta.content_mode_default;
     }

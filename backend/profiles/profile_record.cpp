@@ -17,17 +17,6 @@ constexpr std::string_view kRecordMembers[] = {"filename", "type",   "name",    
 constexpr std::string_view kReservedMembers[] = {"trait_ids"};
 constexpr size_t kMaxExtraDepth = 32;
 
-/// Runs `read`, putting `where` in front of a 422 so nested members are named in full.
-template <typename Read>
-auto within(const std::string& where, Read&& read) {
-  try {
-    return read();
-  } catch (const core::ApiError& error) {
-    if (error.status() != 422) throw;
-    throw core::unprocessable(fmt::format("In '{}': {}", where, error.detail()));
-  }
-}
-
 bool one_line(std::string_view text) { return text.find_first_of("\r\n") == std::string_view::npos; }
 
 size_t depth_of(const json& value) {
@@ -44,26 +33,26 @@ size_t depth_of(const json& value) {
   return deepest;
 }
 
-TraitBlock trait_from_json(const json& object) {
-  if (!object.is_object()) throw core::unprocessable("Each trait block must be an object.");
+TraitBlock trait_from_json(const json& object, const std::string& where) {
   TraitBlock block;
-  block.id = core::require_string(object, "id");
-  block.trait = core::optional_string(object, "trait").value_or("");
-  block.description = core::optional_string(object, "description").value_or("");
-  block.importance = core::optional_string(object, "importance").value_or("background");
+  block.id = core::require_string(object, "id", where);
+  block.trait = core::optional_string(object, "trait", where).value_or("");
+  block.description = core::optional_string(object, "description", where).value_or("");
+  block.importance = core::optional_string(object, "importance", where).value_or("background");
   return block;
 }
 
-ProfileSection section_from_json(const std::string& key, const json& object) {
-  if (!object.is_object())
-    throw core::unprocessable(fmt::format("The section '{}' must be an object.", key));
+ProfileSection section_from_json(const json& sections, const std::string& key) {
+  const std::string where = "profile.sections";
+  const json& object = core::require_object(sections, key, where);
+  const std::string inside = core::field_name(where, key);
   ProfileSection section;
-  section.content = core::optional_string(object, "content").value_or("");
-  section.ai_summary = core::optional_string(object, "ai_summary").value_or("");
-  if (const auto blocks = core::optional_array(object, "trait_blocks")) {
+  section.content = core::optional_string(object, "content", inside).value_or("");
+  section.ai_summary = core::optional_string(object, "ai_summary", inside).value_or("");
+  if (const auto blocks = core::optional_object_list(object, "trait_blocks", inside)) {
     for (size_t i = 0; i < blocks->size(); ++i)
-      section.trait_blocks.push_back(within(fmt::format("trait_blocks[{}]", i),
-                                            [&] { return trait_from_json((*blocks)[i]); }));
+      section.trait_blocks.push_back(
+          trait_from_json((*blocks)[i], fmt::format("{}.trait_blocks[{}]", inside, i)));
   }
   return section;
 }
@@ -116,15 +105,17 @@ ProfileRecord record_from_json(const json& object) {
 ProfileRecord read_record_json(const json& object) {
   if (!object.is_object()) throw core::unprocessable("The profile must be an object.");
   ProfileRecord record;
-  record.type = core::require_string(object, "type");
-  record.name = core::require_string(object, "name");
-  record.role = core::optional_string(object, "role").value_or("");
-  record.status = core::optional_string(object, "status").value_or("active");
-  record.tags = core::optional_string_list(object, "tags").value_or(std::vector<std::string>{});
-  record.full_ai_summary = core::optional_string(object, "full_ai_summary").value_or("");
-  if (const json* sections = core::optional_object(object, "sections")) {
-    for (const auto& [key, value] : sections->items())
-      record.sections[key] = within("sections." + key, [&] { return section_from_json(key, value); });
+  const std::string where = "profile";
+  record.type = core::require_string(object, "type", where);
+  record.name = core::require_string(object, "name", where);
+  record.role = core::optional_string(object, "role", where).value_or("");
+  record.status = core::optional_string(object, "status", where).value_or("active");
+  record.tags =
+      core::optional_string_list(object, "tags", where).value_or(std::vector<std::string>{});
+  record.full_ai_summary = core::optional_string(object, "full_ai_summary", where).value_or("");
+  if (const json* sections = core::optional_object(object, "sections", where)) {
+    for (const auto& item : sections->items())
+      record.sections[item.key()] = section_from_json(*sections, item.key());
   }
   for (const auto& [key, value] : object.items())
     if (!is_record_member(key)) record.extra[key] = value;

@@ -2,7 +2,7 @@
 
 #include <fmt/core.h>
 
-#include "ai/prompt.hpp"
+#include "ai/hidden_traits.hpp"
 #include "core/error.hpp"
 #include "core/paths.hpp"
 #include "projects/project_meta.hpp"
@@ -24,7 +24,7 @@ const ProfileType& type_for(const ProfileOwner& owner, std::string_view key) {
 }
 
 void add_refs(std::vector<ProfileRef>& refs, const ProfileOwner& owner, const ProfileType& type) {
-  const auto entries = type.is_summary ? summaries::list(owner.folder, type) : store::list(owner.folder, type);
+  const auto entries = type.is_summary ? summary_profiles::list(owner.folder, type) : store::list(owner.folder, type);
   for (const auto& entry : entries)
     if (entry.error.empty())
       refs.push_back({owner, entry.type, entry.filename, entry.name, owner.series});
@@ -44,32 +44,32 @@ ProfileOwner project_owner(const fs::path& project_root) { return {project_root,
 
 std::vector<ProfileListEntry> list_profiles(const ProfileOwner& owner, std::string_view type_key) {
   const ProfileType& type = type_for(owner, type_key);
-  return type.is_summary ? summaries::list(owner.folder, type) : store::list(owner.folder, type);
+  return type.is_summary ? summary_profiles::list(owner.folder, type) : store::list(owner.folder, type);
 }
 
 ProfileRecord load_profile(const ProfileOwner& owner, std::string_view type_key,
                            std::string_view filename) {
   const ProfileType& type = type_for(owner, type_key);
-  return type.is_summary ? summaries::load(owner.folder, type, filename)
+  return type.is_summary ? summary_profiles::load(owner.folder, type, filename)
                          : store::load(owner.folder, type, filename);
 }
 
 ProfileRecord save_profile(const ProfileOwner& owner, std::string_view filename, ProfileRecord record) {
   const ProfileType& type = type_for(owner, record.type);
-  return type.is_summary ? summaries::save(owner.folder, filename, std::move(record))
+  return type.is_summary ? summary_profiles::save(owner.folder, filename, std::move(record))
                          : store::save(owner.folder, filename, std::move(record));
 }
 
 ProfileRecord create_profile(const ProfileOwner& owner, std::string_view type_key, std::string_view name,
                              std::string_view role, const std::optional<std::string>& chapter_filename) {
   const ProfileType& type = type_for(owner, type_key);
-  return type.is_summary ? summaries::create(owner.folder, type, name, chapter_filename)
+  return type.is_summary ? summary_profiles::create(owner.folder, type, name, chapter_filename)
                          : store::create(owner.folder, type, name, role);
 }
 
 void delete_profile(const ProfileOwner& owner, std::string_view type_key, std::string_view filename) {
   const ProfileType& type = type_for(owner, type_key);
-  if (type.is_summary) summaries::remove(owner.folder, type, filename);
+  if (type.is_summary) summary_profiles::remove(owner.folder, type, filename);
   else store::remove(owner.folder, type, filename);
 }
 

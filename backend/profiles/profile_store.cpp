@@ -22,8 +22,9 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+/// The type's folder; a link or a file in the place of any folder on the way is refused (400).
 fs::path type_dir(const fs::path& folder, const ProfileType& type) {
-  return folder / "profiles" / std::string(type.key);
+  return core::project_folder(folder, fs::path("profiles") / std::string(type.key));
 }
 
 /// The file `filename` of the type's folder: a plain "*.md" name that stays inside `folder`
@@ -33,7 +34,7 @@ fs::path file_path(const fs::path& folder, const ProfileType& type, std::string_
     throw core::bad_request(fmt::format("'{}' must be a file name, not a path.", filename));
   if (!filename.ends_with(".md") || filename.size() <= 3 || filename.starts_with("."))
     throw core::bad_request(fmt::format("'{}' is not a profile file name (name.md).", filename));
-  return core::confine_relative(folder, fmt::format("profiles/{}/{}", type.key, filename));
+  return core::confine_in(folder, fs::path("profiles") / std::string(type.key), filename);
 }
 
 /// The file's text, or nullopt when there is none; refuses files too large to be a profile.
@@ -80,7 +81,6 @@ std::vector<ProfileListEntry> list(const fs::path& folder, const ProfileType& ty
   std::vector<ProfileListEntry> entries;
   std::error_code ec;
   const fs::path dir = type_dir(folder, type);
-  if (fs::is_symlink(dir, ec)) return entries;  // never list a folder outside the project
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (it->is_symlink(ec) || !it->is_regular_file(ec) || !name.ends_with(".md") ||

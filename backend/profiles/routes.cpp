@@ -78,18 +78,13 @@ TraitRequest trait_request(const json& body) {
 
 std::vector<AuditTrait> audit_traits(const json& body) {
   std::vector<AuditTrait> traits;
-  const json& list = core::require_array(body, "trait_blocks");
+  const auto list = core::require_object_list(body, "trait_blocks");
   for (size_t i = 0; i < list.size(); ++i) {
-    const json& item = list[i];
-    if (!item.is_object())
-      throw core::unprocessable(fmt::format("trait_blocks[{}] must be an object.", i));
-    try {
-      traits.push_back({core::require_string(item, "trait"), core::require_string(item, "description"),
-                        core::require_string(item, "importance"),
-                        core::require_string(item, "section_heading")});
-    } catch (const core::ApiError& error) {
-      throw core::ApiError(error.status(), fmt::format("In 'trait_blocks[{}]': {}", i, error.detail()));
-    }
+    const std::string where = fmt::format("trait_blocks[{}]", i);
+    traits.push_back({core::require_string(list[i], "trait", where),
+                      core::require_string(list[i], "description", where),
+                      core::require_string(list[i], "importance", where),
+                      core::require_string(list[i], "section_heading", where)});
   }
   return traits;
 }

@@ -8,14 +8,14 @@
 #include "core/error.hpp"
 #include "core/text.hpp"
 #include "documents/chapters.hpp"
-#include "documents/summaries.hpp"
 #include "profiles/section_text.hpp"
+#include "summaries/storage.hpp"
 
-namespace tessaly::profiles::summaries {
+namespace tessaly::profiles::summary_profiles {
 namespace {
 
-// The summary files belong to the summary storage; profiles only call its public functions.
-namespace storage = tessaly::documents;
+// The summary files belong to the summaries domain; profiles only call its public functions.
+namespace storage = ::tessaly::summaries;
 
 bool is_chapter(const ProfileType& type) { return type.key == "chapter_summary"; }
 
@@ -67,7 +67,7 @@ ProfileRecord load_chapter(const fs::path& root, const ProfileType& type, std::s
   auto text = storage::read_chapter_summary(root, chapter);
   if (!text) throw core::not_found(fmt::format("The chapter {} has no summary.", chapter));
   ProfileRecord record = base_record(type, std::string(chapter),
-                                     storage::stored_chapter_title(root, chapter), "");
+                                     documents::stored_chapter_title(root, chapter), "");
   record.extra["chapter_filename"] = chapter;
   read_summary_text(*text, type, record);
   return record;
@@ -80,7 +80,7 @@ ProfileRecord load_scene(const fs::path& root, const ProfileType& type, const Sc
   ProfileRecord record = base_record(
       type, scene_filename(name.chapter, name.index),
       core::trim_view(scene->title).empty() ? scene_label(name.index) : scene->title,
-      fmt::format("{}, scene {}", storage::stored_chapter_title(root, name.chapter), name.index));
+      fmt::format("{}, scene {}", documents::stored_chapter_title(root, name.chapter), name.index));
   record.extra["chapter_filename"] = name.chapter;
   record.extra["scene_index"] = name.index;
   read_summary_text(scene->content, type, record);
@@ -123,12 +123,12 @@ std::vector<ProfileListEntry> list(const fs::path& root, const ProfileType& type
   std::vector<ProfileListEntry> entries;
   if (is_chapter(type)) {
     for (const auto& chapter : storage::chapters_with_summary(root))
-      entries.push_back({chapter, std::string(type.key), storage::stored_chapter_title(root, chapter),
+      entries.push_back({chapter, std::string(type.key), documents::stored_chapter_title(root, chapter),
                          "", "active", ""});
     return entries;
   }
   for (const auto& chapter : storage::chapters_with_scene_summaries(root)) {
-    const std::string title = storage::stored_chapter_title(root, chapter);
+    const std::string title = documents::stored_chapter_title(root, chapter);
     for (const auto& scene : storage::list_scene_summaries(root, chapter))
       entries.push_back({scene_filename(chapter, scene.index), std::string(type.key),
                          core::trim_view(scene.title).empty() ? scene_label(scene.index) : scene.title,
@@ -162,7 +162,7 @@ ProfileRecord create(const fs::path& root, const ProfileType& type, std::string_
                      const std::optional<std::string>& chapter_filename) {
   const std::string wanted = core::trimmed(name);
   if (wanted.empty()) throw core::bad_request("A profile needs a name.");
-  const auto chapters = storage::list_chapters(root);
+  const auto chapters = documents::list_chapters(root);
   if (is_chapter(type)) {
     auto lower = [](std::string text) {
       std::transform(text.begin(), text.end(), text.begin(),
@@ -205,4 +205,4 @@ void remove(const fs::path& root, const ProfileType& type, std::string_view file
     throw core::not_found(fmt::format("Scene {} of {} has no summary.", name.index, name.chapter));
 }
 
-}  // namespace tessaly::profiles::summaries
+}  // namespace tessaly::profiles::summary_profiles

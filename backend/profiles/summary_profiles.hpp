@@ -13,7 +13,7 @@
 
 #include "profiles/profile_record.hpp"
 
-namespace tessaly::profiles::summaries {
+namespace tessaly::profiles::summary_profiles {
 
 namespace fs = std::filesystem;
 
@@ -39,4 +39,4 @@ void remove(const fs::path& root, const ProfileType& type, std::string_view file
 std::string compose_summary_text(const ProfileRecord& record, const ProfileType& type);
 void read_summary_text(std::string_view text, const ProfileType& type, ProfileRecord& into);
 
-}  // namespace tessaly::profiles::summaries
+}  // namespace tessaly::profiles::summary_profiles

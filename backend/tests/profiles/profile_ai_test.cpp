@@ -1,6 +1,6 @@
 // The profile AI tools through the fake provider: what each prompt carries, how replies are read,
 // and that hidden traits never reach a provider.
-#include "ai/ai_fixture.hpp"
+#include "support/ai_fixture.hpp"
 
 #include <fmt/core.h>
 

@@ -132,12 +132,12 @@ TEST_F(ProfilesApi, BadInputGetsAClearAnswerAndChangesNothing) {
       {"save without a file name", "POST", "/api/profiles/save", {{"folder_path", folder()}, {"profile", kael}}, {}, 422, "'filename'"},
       {"save with ../", "POST", "/api/profiles/save", {{"folder_path", folder()}, {"filename", "../../escape.md"}, {"profile", kael}}, {}, 400, ""},
       {"save of an unknown type", "POST", "/api/profiles/save", save_body(with([](json& p) { p["type"] = "villain"; })), {}, 400, "not a profile type"},
-      {"save with a number for a name", "POST", "/api/profiles/save", save_body(with([](json& p) { p["name"] = 7; })), {}, 422, "'name'"},
+      {"save with a number for a name", "POST", "/api/profiles/save", save_body(with([](json& p) { p["name"] = 7; })), {}, 422, "'profile.name'"},
       {"save with a blank name", "POST", "/api/profiles/save", save_body(with([](json& p) { p["name"] = "  "; })), {}, 400, "needs a name"},
-      {"save with tags that are not strings", "POST", "/api/profiles/save", save_body(with([](json& p) { p["tags"] = {1, 2}; })), {}, 422, "'tags'"},
-      {"save with sections as a list", "POST", "/api/profiles/save", save_body(with([](json& p) { p["sections"] = json::array(); })), {}, 422, "'sections'"},
-      {"save with a section that is a string", "POST", "/api/profiles/save", save_body(with([](json& p) { p["sections"]["notes"] = "x"; })), {}, 422, "sections.notes"},
-      {"save with a trait without an id", "POST", "/api/profiles/save", save_body(with([](json& p) { p["sections"]["motivations"]["trait_blocks"] = {{{"trait", "x"}}}; })), {}, 422, "'id'"},
+      {"save with tags that are not strings", "POST", "/api/profiles/save", save_body(with([](json& p) { p["tags"] = {1, 2}; })), {}, 422, "'profile.tags'"},
+      {"save with sections as a list", "POST", "/api/profiles/save", save_body(with([](json& p) { p["sections"] = json::array(); })), {}, 422, "'profile.sections'"},
+      {"save with a section that is a string", "POST", "/api/profiles/save", save_body(with([](json& p) { p["sections"]["notes"] = "x"; })), {}, 422, "'profile.sections.notes'"},
+      {"save with a trait without an id", "POST", "/api/profiles/save", save_body(with([](json& p) { p["sections"]["motivations"]["trait_blocks"] = {{{"trait", "x"}}}; })), {}, 422, "'profile.sections.motivations.trait_blocks[0].id'"},
       {"save with an unknown importance", "POST", "/api/profiles/save", save_body(with([](json& p) { p["sections"]["motivations"]["trait_blocks"] = {trait("a", "x", "y", "urgent")}; })), {}, 400, "importance"},
       {"save with a trait name over two lines", "POST", "/api/profiles/save", save_body(with([](json& p) { p["sections"]["motivations"]["trait_blocks"] = {trait("a", "x\ny", "", "core")}; })), {}, 400, "one line"},
       {"save with repeated trait ids", "POST", "/api/profiles/save", save_body(with([](json& p) { p["sections"]["motivations"]["trait_blocks"] = {trait("a", "x", "", "core"), trait("a", "y", "", "core")}; })), {}, 400, "share the id"},
@@ -228,7 +228,7 @@ TEST_F(ProfilesApi, LinkedProfileFoldersNeverLeadOutOfTheProject) {
   fs::remove_all(root / "profiles" / "character");
   fs::create_directory_symlink(outside, root / "profiles" / "character");
   EXPECT_EQ(load("character", "kael.md").status, 400);
-  EXPECT_EQ(list("character").body, json::array());
+  EXPECT_EQ(list("character").status, 400);
   EXPECT_EQ(remove("character", "kael.md").status, 400);
   EXPECT_TRUE(fs::exists(outside / "kael.md"));
 }

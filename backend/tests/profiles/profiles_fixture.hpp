@@ -1,6 +1,6 @@
 #pragma once
 // A project with the profile operations at hand.
-#include "documents/project_fixture.hpp"
+#include "support/project_fixture.hpp"
 
 namespace tessaly::testing {
 
