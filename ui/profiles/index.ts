@@ -4,4 +4,5 @@
  */
 export { ProfileEditor } from './ProfileEditor';
 export { profileContextText } from './profileText';
-export { attachDefault, type IncludeOptions, type ProfileListEntry, type ProfileRecord } from './profileRecord';
+export type { IncludeOptions } from '../api/records';
+export { attachDefault, type ProfileListEntry, type ProfileRecord } from './profileRecord';

@@ -1,4 +1,5 @@
 /** The profile records as the backend sends them and takes them back whole. */
+import type { IncludeOptions } from '../api/records';
 import type { ImportanceLevel } from './profileTypes';
 
 export interface TraitBlock {
@@ -35,14 +36,6 @@ export interface ProfileListEntry {
   type: string;
   status?: string;
   error?: string;
-}
-
-/** Which slices of a profile its context text holds. */
-export interface IncludeOptions {
-  summary: boolean;
-  traits: boolean;
-  overview: boolean;
-  details: boolean;
 }
 
 /** Everything but the full summary: how the profile editor sends its own profile. */

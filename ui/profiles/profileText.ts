@@ -2,7 +2,8 @@
  * The plain-text forms of a profile: trait lines, the profile context text handed to AI
  * operations, and the word count and length rating of trait descriptions.
  */
-import { fullRendering, sectionOf, type IncludeOptions, type ProfileRecord, type TraitBlock } from './profileRecord';
+import type { IncludeOptions } from '../api/records';
+import { fullRendering, sectionOf, type ProfileRecord, type TraitBlock } from './profileRecord';
 import { templateOf } from './profileTypes';
 
 /** "- " + trait + " [" + level + "]: " + description, nothing trimmed. */
