@@ -28,7 +28,7 @@ std::string render_context_text(const ProfileRecord& record, const IncludeOption
     for (const auto& section : type->sections) {
       auto it = record.sections.find(std::string(section.key));
       if (it == record.sections.end()) continue;
-      const bool wanted = section.has_trait_blocks   ? include.traits
+      const bool wanted = section.has_trait_blocks    ? include.traits
                           : section.key == "overview" ? include.overview
                                                       : include.details;
       if (!wanted) continue;

@@ -10,7 +10,7 @@ namespace tessaly::profiles {
 namespace {
 
 constexpr size_t kMaxYamlBytes = 256 * 1024;
-constexpr size_t kMaxDepth = 32;  // as deep as a record's own members may go
+constexpr size_t kMaxDepth = 32;      // as deep as a record's own members may go
 constexpr size_t kMaxNodes = 20'000;  // aliases can make a small block expand without end
 constexpr size_t kMaxLinePrefix = 256;
 
@@ -18,7 +18,8 @@ constexpr size_t kMaxLinePrefix = 256;
 std::string_view line_at(std::string_view text, size_t pos, size_t* next) {
   size_t end = text.find('\n', pos);
   *next = end == std::string_view::npos ? text.size() : end + 1;
-  std::string_view line = text.substr(pos, (end == std::string_view::npos ? text.size() : end) - pos);
+  std::string_view line =
+      text.substr(pos, (end == std::string_view::npos ? text.size() : end) - pos);
   if (line.ends_with('\r')) line.remove_suffix(1);
   return line;
 }
@@ -38,7 +39,9 @@ void check_nesting(std::string_view yaml) {
   }
 }
 
-bool is_null_text(std::string_view t) { return t.empty() || t == "~" || t == "null" || t == "Null" || t == "NULL"; }
+bool is_null_text(std::string_view t) {
+  return t.empty() || t == "~" || t == "null" || t == "Null" || t == "NULL";
+}
 
 json plain_scalar(const std::string& text) {
   if (is_null_text(text)) return nullptr;
@@ -109,8 +112,10 @@ void emit(YAML::Emitter& out, const json& value) {
       out << YAML::BeginMap;
       for (const auto& [key, member] : value.items()) {
         out << YAML::Key;
-        if (plain_key(key)) out << key;
-        else out << YAML::DoubleQuoted << key;
+        if (plain_key(key))
+          out << key;
+        else
+          out << YAML::DoubleQuoted << key;
         out << YAML::Value;
         emit(out, member);
       }
@@ -164,7 +169,8 @@ json read_front_matter(std::string_view yaml, std::span<const std::string_view> 
                                          error.mark.line + 1, error.msg));
   }
   if (root.IsNull()) return json::object();
-  if (!root.IsMap()) throw ProfileFormatError("its front matter is not a list of \"key: value\" lines");
+  if (!root.IsMap())
+    throw ProfileFormatError("its front matter is not a list of \"key: value\" lines");
   Converter converter;
   json out = json::object();
   for (const auto& member : root) {
@@ -183,13 +189,16 @@ std::string write_front_matter(const std::vector<std::pair<std::string, json>>& 
   out << YAML::BeginMap;
   for (const auto& [key, value] : members) {
     out << YAML::Key;
-    if (plain_key(key)) out << key;
-    else out << YAML::DoubleQuoted << key;
+    if (plain_key(key))
+      out << key;
+    else
+      out << YAML::DoubleQuoted << key;
     out << YAML::Value;
     emit(out, value);
   }
   out << YAML::EndMap;
-  if (!out.good()) throw std::runtime_error(fmt::format("could not write front matter: {}", out.GetLastError()));
+  if (!out.good())
+    throw std::runtime_error(fmt::format("could not write front matter: {}", out.GetLastError()));
   return out.c_str();
 }
 

@@ -38,9 +38,9 @@ std::string cleaned(std::string_view reply) {
   for (auto [open, close] : {std::pair<std::string_view, std::string_view>{"\"", "\""},
                              {"\xE2\x80\x9C", "\xE2\x80\x9D"}}) {
     if (text.size() >= open.size() + close.size() && text.starts_with(open) &&
-        text.ends_with(close) &&
-        text.find(close, open.size()) == text.size() - close.size())
-      return trimmed(std::string_view(text).substr(open.size(), text.size() - open.size() - close.size()));
+        text.ends_with(close) && text.find(close, open.size()) == text.size() - close.size())
+      return trimmed(
+          std::string_view(text).substr(open.size(), text.size() - open.size() - close.size()));
   }
   return text;
 }
@@ -79,7 +79,8 @@ class Job {
   }
 
   json ask_json(const std::string& user) {
-    ai::AiJsonReply reply = ai_.send_for_json(target_, {{"system", system_}, {"user", user}}, cancelled_);
+    ai::AiJsonReply reply =
+        ai_.send_for_json(target_, {{"system", system_}, {"user", user}}, cancelled_);
     usage_.add(reply.usage);
     return reply.value;
   }
@@ -98,8 +99,9 @@ class Job {
 std::string type_name(const ToolRequest& request) { return std::string(request.type->singular); }
 
 std::string empty_reply_error(const Job& job) {
-  return fmt::format("The model '{}' answered with nothing usable. Try again, or choose another model.",
-                     job.target().model.model_id);
+  return fmt::format(
+      "The model '{}' answered with nothing usable. Try again, or choose another model.",
+      job.target().model.model_id);
 }
 
 /// A trait's texts as a provider may see them; 400 when nothing would be left to send.
@@ -109,7 +111,8 @@ TraitRequest visible_trait(const TraitRequest& trait) {
   TraitRequest out{visible(trait.section_heading), visible(trait.trait), visible(trait.description),
                    std::string(level_of(trait.importance))};
   if (blank(out.trait) || blank(out.description))
-    throw core::bad_request("This trait holds only material marked hidden, which never goes to the AI.");
+    throw core::bad_request(
+        "This trait holds only material marked hidden, which never goes to the AI.");
   return out;
 }
 
@@ -131,14 +134,15 @@ int trim_target(std::string_view level) {
   return 40;
 }
 
-std::string relationships_block(const std::string& name, const std::vector<FoldedRelationship>& found) {
+std::string relationships_block(const std::string& name,
+                                const std::vector<FoldedRelationship>& found) {
   if (found.empty()) return "";
   std::string profiles;
   for (const auto& relationship : found)
     profiles += fmt::format("<<<RELATIONSHIP {}\n{}\nRELATIONSHIP>>>\n\n", relationship.name,
                             trimmed(relationship.text));
   return ai::fill(prompt("full_summary/relationships"),
-              {{"profile_name", name}, {"relationship_profiles", trimmed(profiles)}});
+                  {{"profile_name", name}, {"relationship_profiles", trimmed(profiles)}});
 }
 
 }  // namespace
@@ -154,11 +158,11 @@ ToolReply generate_section_summary(ai::AiService& ai, const ToolRequest& request
         "Everything in this section is marked hidden, and hidden material never goes to the AI. "
         "Write this summary by hand.");
   Job job(ai, request, prompt_text("section_summary/system"));
-  std::string summary = job.ask(ai::fill(prompt("section_summary/user"),
-                                         {{"profile_name", visible(request.profile_name)},
-                                          {"type_name", type_name(request)},
-                                          {"section_heading", visible(section_heading)},
-                                          {"section_content", content}}));
+  std::string summary = job.ask(
+      ai::fill(prompt("section_summary/user"), {{"profile_name", visible(request.profile_name)},
+                                                {"type_name", type_name(request)},
+                                                {"section_heading", visible(section_heading)},
+                                                {"section_content", content}}));
   if (summary.empty()) throw core::bad_gateway(empty_reply_error(job));
   return {std::move(summary), job.usage()};
 }
@@ -166,7 +170,8 @@ ToolReply generate_section_summary(ai::AiService& ai, const ToolRequest& request
 FullSummaryReply generate_full_summary(ai::AiService& ai, const ToolRequest& request,
                                        const std::string& profile_content) {
   if (blank(profile_content))
-    throw core::bad_request("The profile is empty -- fill in some sections before generating a summary.");
+    throw core::bad_request(
+        "The profile is empty -- fill in some sections before generating a summary.");
   const std::string name = visible(request.profile_name);
   std::vector<FoldedRelationship> folded;
   if (request.type->key == "character" && request.project_root && !blank(name))
@@ -185,7 +190,8 @@ FullSummaryReply generate_full_summary(ai::AiService& ai, const ToolRequest& req
                                           {"relationships", relationships_block(name, folded)}}));
   if (summary.empty()) throw core::bad_gateway(empty_reply_error(job));
   FullSummaryReply reply{std::move(summary), {}, job.usage()};
-  for (const auto& relationship : folded) reply.relationship_sources_used.push_back(relationship.name);
+  for (const auto& relationship : folded)
+    reply.relationship_sources_used.push_back(relationship.name);
   return reply;
 }
 
@@ -204,19 +210,23 @@ AuditReply audit_importance(ai::AiService& ai, const ToolRequest& request,
   std::string lines;
   for (size_t i = 0; i < list.size(); ++i) {
     std::string description = list[i]["description"];
-    for (size_t at = description.find('\n'); at != std::string::npos; at = description.find('\n', at + 4))
+    for (size_t at = description.find('\n'); at != std::string::npos;
+         at = description.find('\n', at + 4))
       description.replace(at, 1, "\n   ");
-    lines += fmt::format("{}. {} -- {} [{}]\n   {}\n", i + 1, list[i]["section_heading"].get<std::string>(),
-                         list[i]["trait"].get<std::string>(), list[i]["importance"].get<std::string>(),
-                         description);
+    lines += fmt::format(
+        "{}. {} -- {} [{}]\n   {}\n", i + 1, list[i]["section_heading"].get<std::string>(),
+        list[i]["trait"].get<std::string>(), list[i]["importance"].get<std::string>(), description);
   }
-  Job job(ai, request, ai::fill(prompt("audit/system"), {{"levels", prompt_text("levels/overview")}}));
-  const json answer = job.ask_json(ai::fill(
-      prompt("audit/user"), {{"profile_name", visible(request.profile_name)}, {"traits", trimmed(lines)}}));
+  Job job(ai, request,
+          ai::fill(prompt("audit/system"), {{"levels", prompt_text("levels/overview")}}));
+  const json answer =
+      job.ask_json(ai::fill(prompt("audit/user"), {{"profile_name", visible(request.profile_name)},
+                                                   {"traits", trimmed(lines)}}));
   reply.usage = job.usage();
 
   const json* flags = answer.is_array() ? &answer : nullptr;
-  if (answer.is_object() && answer.contains("flags") && answer["flags"].is_array()) flags = &answer["flags"];
+  if (answer.is_object() && answer.contains("flags") && answer["flags"].is_array())
+    flags = &answer["flags"];
   if (!flags) return reply;
   for (const auto& flag : *flags) {
     if (!flag.is_object()) continue;
@@ -236,7 +246,8 @@ AuditReply audit_importance(ai::AiService& ai, const ToolRequest& request,
     const std::string current = (*chosen)["importance"];
     if (suggested == current) continue;  // not a mismatch after all
     std::string reason;
-    if (flag.contains("reason") && flag["reason"].is_string()) reason = trimmed(flag["reason"].get<std::string>());
+    if (flag.contains("reason") && flag["reason"].is_string())
+      reason = trimmed(flag["reason"].get<std::string>());
     reply.flags.push_back({(*chosen)["trait"], current, suggested, reason});
   }
   return reply;
@@ -245,34 +256,37 @@ AuditReply audit_importance(ai::AiService& ai, const ToolRequest& request,
 ToolReply trim_trait(ai::AiService& ai, const ToolRequest& request, const TraitRequest& trait,
                      long long word_count) {
   if (level_of(trait.importance) == "hidden")
-    throw core::bad_request("Hidden traits stay on your machine, so they are never sent to the AI to be trimmed.");
+    throw core::bad_request(
+        "Hidden traits stay on your machine, so they are never sent to the AI to be trimmed.");
   const TraitRequest shown = visible_trait(trait);
   if (word_count < 0) word_count = words_in(shown.description);
-  Job job(ai, request, ai::fill(prompt("trim/system"),
-                                {{"target_words", std::to_string(trim_target(shown.importance))}}));
-  std::string trimmed_text = job.ask(ai::fill(prompt("trim/user"),
-                                              {{"profile_name", visible(request.profile_name)},
-                                               {"type_name", type_name(request)},
-                                               {"section_heading", shown.section_heading},
-                                               {"trait", shown.trait},
-                                               {"importance", shown.importance},
-                                               {"word_count", std::to_string(word_count)},
-                                               {"description", shown.description}}));
+  Job job(ai, request,
+          ai::fill(prompt("trim/system"),
+                   {{"target_words", std::to_string(trim_target(shown.importance))}}));
+  std::string trimmed_text =
+      job.ask(ai::fill(prompt("trim/user"), {{"profile_name", visible(request.profile_name)},
+                                             {"type_name", type_name(request)},
+                                             {"section_heading", shown.section_heading},
+                                             {"trait", shown.trait},
+                                             {"importance", shown.importance},
+                                             {"word_count", std::to_string(word_count)},
+                                             {"description", shown.description}}));
   return {std::move(trimmed_text), job.usage()};
 }
 
 ToolReply usage_preview(ai::AiService& ai, const ToolRequest& request, const TraitRequest& trait) {
   if (level_of(trait.importance) == "hidden") return {prompt_text("usage_preview/hidden"), {}};
   const TraitRequest shown = visible_trait(trait);
-  Job job(ai, request, ai::fill(prompt("usage_preview/system"),
-                                {{"level", prompt_text(fmt::format("levels/{}", shown.importance))}}));
-  std::string preview = job.ask(ai::fill(prompt("usage_preview/user"),
-                                         {{"profile_name", visible(request.profile_name)},
-                                          {"type_name", type_name(request)},
-                                          {"section_heading", shown.section_heading},
-                                          {"trait", shown.trait},
-                                          {"importance", shown.importance},
-                                          {"description", shown.description}}));
+  Job job(ai, request,
+          ai::fill(prompt("usage_preview/system"),
+                   {{"level", prompt_text(fmt::format("levels/{}", shown.importance))}}));
+  std::string preview = job.ask(
+      ai::fill(prompt("usage_preview/user"), {{"profile_name", visible(request.profile_name)},
+                                              {"type_name", type_name(request)},
+                                              {"section_heading", shown.section_heading},
+                                              {"trait", shown.trait},
+                                              {"importance", shown.importance},
+                                              {"description", shown.description}}));
   if (preview.empty()) throw core::bad_gateway(empty_reply_error(job));
   return {std::move(preview), job.usage()};
 }

@@ -55,7 +55,8 @@ std::vector<std::string> tags_member(const json& front) {
   }
   if (!it->is_array()) throw ProfileFormatError("its front matter's \"tags\" is not a list");
   for (const auto& tag : *it) {
-    if (!tag.is_string()) throw ProfileFormatError("its front matter's \"tags\" holds a list or map");
+    if (!tag.is_string())
+      throw ProfileFormatError("its front matter's \"tags\" holds a list or map");
     tags.push_back(tag.get<std::string>());
   }
   return tags;
@@ -98,9 +99,11 @@ void keep_preamble(ProfileRecord& record, const ProfileType& type, std::string p
 
 std::string write_profile_file(const ProfileRecord& record) {
   const ProfileType& type = require_type(record.type);
-  std::vector<std::pair<std::string, json>> members = {
-      {"name", record.name}, {"role", record.role}, {"status", record.status},
-      {"tags", record.tags}, {"type", record.type}};
+  std::vector<std::pair<std::string, json>> members = {{"name", record.name},
+                                                       {"role", record.role},
+                                                       {"status", record.status},
+                                                       {"tags", record.tags},
+                                                       {"type", record.type}};
   for (const auto& [key, value] : record.extra.items()) members.emplace_back(key, value);
   json ids = json::object();
   for (const auto& [key, section] : record.sections) {
@@ -116,7 +119,8 @@ std::string write_profile_file(const ProfileRecord& record) {
   static const ProfileSection kEmpty;
   for (const auto& section : type.sections) {
     auto it = record.sections.find(std::string(section.key));
-    out += write_section(section.heading, it == record.sections.end() ? kEmpty : it->second, grammar);
+    out +=
+        write_section(section.heading, it == record.sections.end() ? kEmpty : it->second, grammar);
   }
   for (const auto& [key, section] : record.sections)
     if (!find_section(type, key)) out += write_section(key, section, grammar);
@@ -125,7 +129,8 @@ std::string write_profile_file(const ProfileRecord& record) {
   return out;
 }
 
-ProfileRecord read_profile_file(std::string_view raw, const ProfileType& type, std::string filename) {
+ProfileRecord read_profile_file(std::string_view raw, const ProfileType& type,
+                                std::string filename) {
   const std::string text = plain_line_feeds(raw);
   const FrontMatterSplit split = split_front_matter(text);
   const json front = read_front_matter(split.yaml, kTextKeys);

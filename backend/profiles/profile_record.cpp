@@ -11,13 +11,15 @@
 namespace tessaly::profiles {
 namespace {
 
-constexpr std::string_view kRecordMembers[] = {"filename", "type",   "name",     "role",
-                                               "status",   "tags",   "sections", "full_ai_summary"};
+constexpr std::string_view kRecordMembers[] = {"filename", "type", "name",     "role",
+                                               "status",   "tags", "sections", "full_ai_summary"};
 /// Front-matter keys the file format uses for itself.
 constexpr std::string_view kReservedMembers[] = {"trait_ids"};
 constexpr size_t kMaxExtraDepth = 32;
 
-bool one_line(std::string_view text) { return text.find_first_of("\r\n") == std::string_view::npos; }
+bool one_line(std::string_view text) {
+  return text.find_first_of("\r\n") == std::string_view::npos;
+}
 
 size_t depth_of(const json& value) {
   size_t deepest = 0;
@@ -90,8 +92,11 @@ json to_json(const ProfileRecord& record) {
 }
 
 json to_json(const ProfileListEntry& entry) {
-  json out = {{"filename", entry.filename}, {"type", entry.type}, {"name", entry.name},
-              {"role", entry.role},         {"status", entry.status}};
+  json out = {{"filename", entry.filename},
+              {"type", entry.type},
+              {"name", entry.name},
+              {"role", entry.role},
+              {"status", entry.status}};
   if (!entry.error.empty()) out["error"] = entry.error;
   return out;
 }
@@ -136,7 +141,8 @@ void check_record(const ProfileRecord& record) {
             "The section name '{}' is taken by a section of the {} template.", key, type.key));
     }
     for (const auto& block : section.trait_blocks) {
-      if (!importance_level(block.importance) || *importance_level(block.importance) != block.importance)
+      if (!importance_level(block.importance) ||
+          *importance_level(block.importance) != block.importance)
         throw core::bad_request(fmt::format(
             "The trait '{}' has the importance '{}'. Use core, present, background, contextual "
             "or hidden.",
@@ -152,7 +158,8 @@ void check_record(const ProfileRecord& record) {
   for (const auto& [key, value] : record.extra.items()) {
     for (std::string_view reserved : kReservedMembers)
       if (key == reserved)
-        throw core::bad_request(fmt::format("'{}' is a name profile files keep for themselves.", key));
+        throw core::bad_request(
+            fmt::format("'{}' is a name profile files keep for themselves.", key));
     if (depth_of(value) > kMaxExtraDepth)
       throw core::bad_request(fmt::format("The member '{}' is nested too deeply.", key));
   }

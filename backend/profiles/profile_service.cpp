@@ -5,10 +5,10 @@
 #include "ai/hidden_traits.hpp"
 #include "core/error.hpp"
 #include "core/paths.hpp"
-#include "projects/project_meta.hpp"
-#include "projects/series.hpp"
 #include "profiles/profile_store.hpp"
 #include "profiles/summary_profiles.hpp"
+#include "projects/project_meta.hpp"
+#include "projects/series.hpp"
 
 namespace tessaly::profiles {
 namespace {
@@ -24,7 +24,8 @@ const ProfileType& type_for(const ProfileOwner& owner, std::string_view key) {
 }
 
 void add_refs(std::vector<ProfileRef>& refs, const ProfileOwner& owner, const ProfileType& type) {
-  const auto entries = type.is_summary ? summary_profiles::list(owner.folder, type) : store::list(owner.folder, type);
+  const auto entries = type.is_summary ? summary_profiles::list(owner.folder, type)
+                                       : store::list(owner.folder, type);
   for (const auto& entry : entries)
     if (entry.error.empty())
       refs.push_back({owner, entry.type, entry.filename, entry.name, owner.series});
@@ -35,7 +36,8 @@ void add_refs(std::vector<ProfileRef>& refs, const ProfileOwner& owner, const Pr
 ProfileOwner require_owner(std::string_view folder_path) {
   const fs::path folder = core::existing_folder(folder_path, "project or series folder");
   std::error_code ec;
-  if (fs::is_regular_file(folder / "project.json", ec)) return {projects::require_project(folder_path), false};
+  if (fs::is_regular_file(folder / "project.json", ec))
+    return {projects::require_project(folder_path), false};
   if (projects::read_series_if_any(folder)) return {folder, true};
   throw core::not_found(fmt::format("No Tessaly project or series was found at {}", folder_path));
 }
@@ -44,7 +46,8 @@ ProfileOwner project_owner(const fs::path& project_root) { return {project_root,
 
 std::vector<ProfileListEntry> list_profiles(const ProfileOwner& owner, std::string_view type_key) {
   const ProfileType& type = type_for(owner, type_key);
-  return type.is_summary ? summary_profiles::list(owner.folder, type) : store::list(owner.folder, type);
+  return type.is_summary ? summary_profiles::list(owner.folder, type)
+                         : store::list(owner.folder, type);
 }
 
 ProfileRecord load_profile(const ProfileOwner& owner, std::string_view type_key,
@@ -54,23 +57,28 @@ ProfileRecord load_profile(const ProfileOwner& owner, std::string_view type_key,
                          : store::load(owner.folder, type, filename);
 }
 
-ProfileRecord save_profile(const ProfileOwner& owner, std::string_view filename, ProfileRecord record) {
+ProfileRecord save_profile(const ProfileOwner& owner, std::string_view filename,
+                           ProfileRecord record) {
   const ProfileType& type = type_for(owner, record.type);
   return type.is_summary ? summary_profiles::save(owner.folder, filename, std::move(record))
                          : store::save(owner.folder, filename, std::move(record));
 }
 
-ProfileRecord create_profile(const ProfileOwner& owner, std::string_view type_key, std::string_view name,
-                             std::string_view role, const std::optional<std::string>& chapter_filename) {
+ProfileRecord create_profile(const ProfileOwner& owner, std::string_view type_key,
+                             std::string_view name, std::string_view role,
+                             const std::optional<std::string>& chapter_filename) {
   const ProfileType& type = type_for(owner, type_key);
   return type.is_summary ? summary_profiles::create(owner.folder, type, name, chapter_filename)
                          : store::create(owner.folder, type, name, role);
 }
 
-void delete_profile(const ProfileOwner& owner, std::string_view type_key, std::string_view filename) {
+void delete_profile(const ProfileOwner& owner, std::string_view type_key,
+                    std::string_view filename) {
   const ProfileType& type = type_for(owner, type_key);
-  if (type.is_summary) summary_profiles::remove(owner.folder, type, filename);
-  else store::remove(owner.folder, type, filename);
+  if (type.is_summary)
+    summary_profiles::remove(owner.folder, type, filename);
+  else
+    store::remove(owner.folder, type, filename);
 }
 
 ProfileRecord import_profile(const ProfileOwner& owner, std::string_view source_path) {
@@ -102,7 +110,9 @@ std::vector<ProfileRef> list_project_profiles(const fs::path& project_root,
   return refs;
 }
 
-ProfileRecord load_profile(const ProfileRef& ref) { return load_profile(ref.owner, ref.type, ref.filename); }
+ProfileRecord load_profile(const ProfileRef& ref) {
+  return load_profile(ref.owner, ref.type, ref.filename);
+}
 
 std::string profile_context_text(const ProfileRecord& record, const IncludeOptions& include) {
   // Hidden traits are the author's private notes. The one filter drops hidden trait blocks from

@@ -46,15 +46,18 @@ std::optional<std::string> read_profile_text(const fs::path& path) {
   return core::read_file(path);
 }
 
-ProfileRecord read_or_conflict(const fs::path& path, const ProfileType& type, std::string filename) {
+ProfileRecord read_or_conflict(const fs::path& path, const ProfileType& type,
+                               std::string filename) {
   try {
     auto text = read_profile_text(path);
-    if (!text) throw core::not_found(fmt::format("There is no {} profile '{}'.", type.key, filename));
+    if (!text)
+      throw core::not_found(fmt::format("There is no {} profile '{}'.", type.key, filename));
     return read_profile_file(*text, type, std::move(filename));
   } catch (const ProfileFormatError& error) {
-    throw core::conflict(fmt::format("The profile file {} cannot be read: {}. Fix it in a text "
-                                     "editor or remove it.",
-                                     path.string(), error.what()));
+    throw core::conflict(
+        fmt::format("The profile file {} cannot be read: {}. Fix it in a text "
+                    "editor or remove it.",
+                    path.string(), error.what()));
   }
 }
 
@@ -86,7 +89,8 @@ std::vector<ProfileListEntry> list(const fs::path& folder, const ProfileType& ty
     if (it->is_symlink(ec) || !it->is_regular_file(ec) || !name.ends_with(".md") ||
         name.starts_with("."))
       continue;
-    ProfileListEntry entry{name, std::string(type.key), name.substr(0, name.size() - 3), "", "", ""};
+    ProfileListEntry entry{name, std::string(type.key), name.substr(0, name.size() - 3), "", "",
+                           ""};
     try {
       if (auto text = read_profile_text(it->path())) {
         ProfileRecord record = read_profile_file(*text, type, name);
@@ -144,9 +148,11 @@ ProfileRecord import_file(const fs::path& folder, std::string_view source_path) 
   if (source_path.find('\0') != std::string_view::npos)
     throw core::bad_request("Paths may not contain NUL.");
   const fs::path named = core::expand_home(source_path);
-  if (!named.is_absolute()) throw core::bad_request("The file to import must be named by its full path.");
+  if (!named.is_absolute())
+    throw core::bad_request("The file to import must be named by its full path.");
   std::error_code ec;
-  if (!fs::exists(named, ec)) throw core::not_found(fmt::format("There is no file {}.", source_path));
+  if (!fs::exists(named, ec))
+    throw core::not_found(fmt::format("There is no file {}.", source_path));
   // A link is followed to what it names, and that must be a Markdown file too.
   const fs::path source = fs::canonical(named, ec);
   if (ec || !fs::is_regular_file(source, ec) || lower(source.extension().string()) != ".md" ||
@@ -160,12 +166,13 @@ ProfileRecord import_file(const fs::path& folder, std::string_view source_path) 
     if (!text) throw core::not_found(fmt::format("There is no file {}.", source_path));
     const std::string declared = declared_type(*text);
     if (!declared.empty() && declared != character.key)
-      throw core::bad_request(fmt::format(
-          "{} is a {} profile; only character profiles can be imported here.", source_path,
-          declared));
+      throw core::bad_request(
+          fmt::format("{} is a {} profile; only character profiles can be imported here.",
+                      source_path, declared));
     record = read_profile_file(*text, character, "");
   } catch (const ProfileFormatError& error) {
-    throw core::bad_request(fmt::format("{} is not a Tessaly profile: {}.", source_path, error.what()));
+    throw core::bad_request(
+        fmt::format("{} is not a Tessaly profile: {}.", source_path, error.what()));
   }
   return write_new(folder, character, std::move(record));
 }

@@ -73,8 +73,8 @@ constexpr ProfileType kTypes[] = {
     {"scene_summary", "Scene Summaries", "Scene Summary", kSceneSummary, true},
 };
 
-constexpr std::array<std::string_view, 5> kLevels = {"core", "present", "background",
-                                                      "contextual", "hidden"};
+constexpr std::array<std::string_view, 5> kLevels = {"core", "present", "background", "contextual",
+                                                     "hidden"};
 
 bool same_letters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -95,10 +95,10 @@ const ProfileType* find_type(std::string_view key) {
 
 const ProfileType& require_type(std::string_view key) {
   if (const ProfileType* type = find_type(key)) return *type;
-  throw core::bad_request(fmt::format(
-      "'{}' is not a profile type. Use character, relationship, location, lore, "
-      "chapter_summary or scene_summary.",
-      key));
+  throw core::bad_request(
+      fmt::format("'{}' is not a profile type. Use character, relationship, location, lore, "
+                  "chapter_summary or scene_summary.",
+                  key));
 }
 
 const SectionTemplate* find_section(const ProfileType& type, std::string_view key) {

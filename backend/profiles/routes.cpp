@@ -92,8 +92,9 @@ std::vector<AuditTrait> audit_traits(const json& body) {
 void register_tool_routes(core::HttpApi& api, ai::AiService& ai) {
   api.post("/api/ai/generate-section-summary", [&ai](const ApiRequest& req) {
     const ToolRequest request = tool_request(req);
-    ToolReply reply = generate_section_summary(ai, request, core::require_string(req.body(), "section_heading"),
-                                               core::require_string(req.body(), "section_content"));
+    ToolReply reply =
+        generate_section_summary(ai, request, core::require_string(req.body(), "section_heading"),
+                                 core::require_string(req.body(), "section_content"));
     return json{{"section_summary", reply.text}, {"usage", reply.usage.to_json()}};
   });
   api.post("/api/ai/generate-full-summary", [&ai](const ApiRequest& req) {
@@ -118,8 +119,8 @@ void register_tool_routes(core::HttpApi& api, ai::AiService& ai) {
   api.post("/api/ai/trim-trait", [&ai](const ApiRequest& req) {
     const ToolRequest request = tool_request(req);
     const TraitRequest trait = trait_request(req.body());
-    ToolReply reply =
-        trim_trait(ai, request, trait, core::optional_integer(req.body(), "word_count").value_or(-1));
+    ToolReply reply = trim_trait(ai, request, trait,
+                                 core::optional_integer(req.body(), "word_count").value_or(-1));
     return json{{"trimmed", reply.text}, {"usage", reply.usage.to_json()}};
   });
   api.post("/api/ai/generate-usage-preview", [&ai](const ApiRequest& req) {

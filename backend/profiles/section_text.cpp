@@ -57,15 +57,19 @@ std::string escape_trait_name(std::string_view trait) {
 }
 
 void append(std::string& into, const std::string& more) {
-  if (into.empty()) into = more;
-  else if (!more.empty()) into += "\n\n" + more;
+  if (into.empty())
+    into = more;
+  else if (!more.empty())
+    into += "\n\n" + more;
 }
 
 /// A block's text from what stands between its marker line and the next one (see write_segment).
 std::string decode_segment(std::string_view raw, const Grammar& grammar) {
   if (raw.starts_with('\n')) raw.remove_prefix(1);
-  if (raw.ends_with("\n\n")) raw.remove_suffix(2);
-  else if (raw.ends_with('\n')) raw.remove_suffix(1);
+  if (raw.ends_with("\n\n"))
+    raw.remove_suffix(2);
+  else if (raw.ends_with('\n'))
+    raw.remove_suffix(1);
   return unescape_text(raw, grammar);
 }
 
@@ -210,8 +214,7 @@ ParsedSections parse_sections(std::string_view text, const Grammar& grammar) {
 
   auto close = [&](size_t end) {
     if (item) {
-      while (!item->lines.empty() &&
-             (item->lines.back().empty() || item->lines.back() == "\r"))
+      while (!item->lines.empty() && (item->lines.back().empty() || item->lines.back() == "\r"))
         item->lines.pop_back();
       TraitBlock block;
       block.trait = std::move(item->head.trait);
@@ -230,20 +233,30 @@ ParsedSections parse_sections(std::string_view text, const Grammar& grammar) {
     segment_open = false;
     std::string value = decode_segment(text.substr(segment_start, end - segment_start), grammar);
     switch (into) {
-      case Into::preamble: append(out.preamble, value); break;
-      case Into::content: append(section->content, value); break;
-      case Into::summary: append(section->ai_summary, value); break;
-      case Into::full: append(out.full_summary, value); break;
+      case Into::preamble:
+        append(out.preamble, value);
+        break;
+      case Into::content:
+        append(section->content, value);
+        break;
+      case Into::summary:
+        append(section->ai_summary, value);
+        break;
+      case Into::full:
+        append(out.full_summary, value);
+        break;
     }
   };
 
   for (size_t pos = 0; pos < text.size();) {
     const size_t feed = text.find('\n', pos);
     const size_t next = feed == std::string_view::npos ? text.size() : feed + 1;
-    const std::string_view line = text.substr(pos, (feed == std::string_view::npos ? text.size() : feed) - pos);
+    const std::string_view line =
+        text.substr(pos, (feed == std::string_view::npos ? text.size() : feed) - pos);
     Marker marker = classify(line, grammar);
     // Trait lines and summary blocks belong to a section; elsewhere they are ordinary text.
-    if ((marker == Marker::trait || marker == Marker::ai_summary) && !section) marker = Marker::none;
+    if ((marker == Marker::trait || marker == Marker::ai_summary) && !section)
+      marker = Marker::none;
     if (marker == Marker::none) {
       if (item) item->lines.push_back(line);
       pos = next;

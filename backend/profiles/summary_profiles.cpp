@@ -21,8 +21,12 @@ bool is_chapter(const ProfileType& type) { return type.key == "chapter_summary";
 
 /// In the summary text above the sections only the type's own headings are markers, so a drafted
 /// brief with headings of its own ("## Events") is read as written.
-Grammar summary_grammar(const ProfileType& type) { return Grammar{&type, false, false, false, false}; }
-Grammar sections_grammar(const ProfileType& type) { return Grammar{&type, true, true, false, true}; }
+Grammar summary_grammar(const ProfileType& type) {
+  return Grammar{&type, false, false, false, false};
+}
+Grammar sections_grammar(const ProfileType& type) {
+  return Grammar{&type, true, true, false, true};
+}
 
 struct SceneName {
   std::string chapter;  // file name of the chapter
@@ -63,11 +67,12 @@ ProfileRecord base_record(const ProfileType& type, std::string filename, std::st
   return record;
 }
 
-ProfileRecord load_chapter(const fs::path& root, const ProfileType& type, std::string_view chapter) {
+ProfileRecord load_chapter(const fs::path& root, const ProfileType& type,
+                           std::string_view chapter) {
   auto text = storage::read_chapter_summary(root, chapter);
   if (!text) throw core::not_found(fmt::format("The chapter {} has no summary.", chapter));
-  ProfileRecord record = base_record(type, std::string(chapter),
-                                     documents::stored_chapter_title(root, chapter), "");
+  ProfileRecord record =
+      base_record(type, std::string(chapter), documents::stored_chapter_title(root, chapter), "");
   record.extra["chapter_filename"] = chapter;
   read_summary_text(*text, type, record);
   return record;
@@ -99,7 +104,8 @@ std::string compose_summary_text(const ProfileRecord& record, const ProfileType&
   static const ProfileSection kEmpty;
   for (const auto& section : type.sections) {
     auto it = record.sections.find(std::string(section.key));
-    out += write_section(section.heading, it == record.sections.end() ? kEmpty : it->second, grammar);
+    out +=
+        write_section(section.heading, it == record.sections.end() ? kEmpty : it->second, grammar);
   }
   for (const auto& [key, section] : record.sections)
     if (!find_section(type, key)) out += write_section(key, section, grammar);
@@ -110,8 +116,10 @@ void read_summary_text(std::string_view text, const ProfileType& type, ProfileRe
   const size_t split = first_marker(text, summary_grammar(type));
   std::string_view summary = text.substr(0, split);
   if (split != std::string_view::npos) {
-    if (summary.ends_with("\n\n")) summary.remove_suffix(2);
-    else if (summary.ends_with('\n')) summary.remove_suffix(1);
+    if (summary.ends_with("\n\n"))
+      summary.remove_suffix(2);
+    else if (summary.ends_with('\n'))
+      summary.remove_suffix(1);
     ParsedSections parsed = parse_sections(text.substr(split), sections_grammar(type));
     into.sections = std::move(parsed.sections);
   }
@@ -123,16 +131,17 @@ std::vector<ProfileListEntry> list(const fs::path& root, const ProfileType& type
   std::vector<ProfileListEntry> entries;
   if (is_chapter(type)) {
     for (const auto& chapter : storage::chapters_with_summary(root))
-      entries.push_back({chapter, std::string(type.key), documents::stored_chapter_title(root, chapter),
-                         "", "active", ""});
+      entries.push_back({chapter, std::string(type.key),
+                         documents::stored_chapter_title(root, chapter), "", "active", ""});
     return entries;
   }
   for (const auto& chapter : storage::chapters_with_scene_summaries(root)) {
     const std::string title = documents::stored_chapter_title(root, chapter);
     for (const auto& scene : storage::list_scene_summaries(root, chapter))
-      entries.push_back({scene_filename(chapter, scene.index), std::string(type.key),
-                         core::trim_view(scene.title).empty() ? scene_label(scene.index) : scene.title,
-                         fmt::format("{}, scene {}", title, scene.index), "active", ""});
+      entries.push_back(
+          {scene_filename(chapter, scene.index), std::string(type.key),
+           core::trim_view(scene.title).empty() ? scene_label(scene.index) : scene.title,
+           fmt::format("{}, scene {}", title, scene.index), "active", ""});
   }
   return entries;
 }
@@ -174,7 +183,8 @@ ProfileRecord create(const fs::path& root, const ProfileType& type, std::string_
     });
     if (it == chapters.end())
       throw core::bad_request(fmt::format(
-          "No chapter is titled \"{}\". A chapter summary takes the title of its chapter.", wanted));
+          "No chapter is titled \"{}\". A chapter summary takes the title of its chapter.",
+          wanted));
     if (storage::read_chapter_summary(root, it->filename))
       throw core::conflict(fmt::format("The chapter \"{}\" already has a summary.", it->title));
     storage::write_chapter_summary(root, it->filename, "");
@@ -185,7 +195,8 @@ ProfileRecord create(const fs::path& root, const ProfileType& type, std::string_
     chapter = *chapter_filename;
   } else {
     if (chapters.empty())
-      throw core::bad_request("Scene summaries belong to a chapter, and this project has no chapters yet.");
+      throw core::bad_request(
+          "Scene summaries belong to a chapter, and this project has no chapters yet.");
     chapter = chapters.back().filename;
   }
   const auto scenes = storage::list_scene_summaries(root, chapter);
