@@ -3,14 +3,17 @@
  * the navigator's chapter rows, and the toolbar's scene-summaries run with its overlay.
  */
 import type { ReactNode } from 'react';
-import { ChapterSummaryView } from './ChapterSummaryView';
+import { later } from '../kit/later';
 import { SceneSummaryRunOverlay } from './SceneSummaryRunOverlay';
-import { SceneSummaryView } from './SceneSummaryView';
 import type { SummaryHost, SummaryHostState } from './summaryActions';
 import { isSummaryAncestor, type NavigatorScope } from './summaryScope';
 import { SummaryTreeChildren } from './SummaryTreeChildren';
 import { useSceneSummaryRun } from './useSceneSummaryRun';
 import { useSummaryNavigation } from './useSummaryNavigation';
+
+// The views hold an editor, whose code loads when one is first shown.
+const ChapterSummaryView = later(async () => (await import('./ChapterSummaryView')).ChapterSummaryView);
+const SceneSummaryView = later(async () => (await import('./SceneSummaryView')).SceneSummaryView);
 
 export interface WorkspaceSummaryInputs<S extends NavigatorScope> {
   /** The workspace's store. */
