@@ -48,7 +48,8 @@ std::string run_summary(const RunState& state) {
 
 std::string artifacts_summary(const std::filesystem::path& root) {
   std::string out;
-  for (const auto& category : output_catalogue(root)["categories"]) {
+  const json catalogue = output_catalogue(root);
+  for (const auto& category : catalogue["categories"]) {
     std::string present;
     for (const auto& entry : category["entries"])
       if (entry["exists"].get<bool>()) present += "\n  - " + entry["path"].get<std::string>();

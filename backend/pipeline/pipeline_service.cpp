@@ -125,6 +125,7 @@ json PipelineService::start(const fs::path& root, const StartRequest& request) {
     options.units = unit_numbers(load_outline(files));
   }
   RunState state = start_run(options);
+  state.started_at = projects::now_iso();
   save_run(root, state);
   json reply = {{"started", true}, {"mode", request.mode}, {"state", to_public_json(state)}};
   if (archive) reply["archive"] = *archive;

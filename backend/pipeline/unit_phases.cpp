@@ -133,12 +133,15 @@ std::string previous_ending(const PhaseContext& ctx) {
   return "";
 }
 
+/// The chapter's earlier version with what the reviewers said about it, when there is one to
+/// revise: after a review, or for every chapter of a revision run.
 std::string revision_block(const PhaseContext& ctx) {
   std::string feedback = review_feedback(ctx.files, ctx.unit);
-  if (feedback.empty()) return "";
+  if (feedback.empty() && ctx.state.mode != "revise") return "";
   auto earlier = ctx.files.read(layout::chapter(ctx.unit));
   if (!earlier) earlier = ctx.files.read(layout::draft(ctx.unit));
   if (!earlier || core::trim_view(*earlier).empty()) return "";
+  if (feedback.empty()) feedback = "(The reviewers found nothing to fix; make the prose better where you can.)";
   return ai::fill(pipeline_prompt("writer_revision"),
                   {{"draft", trimmed(chapter_body(*earlier))}, {"findings", feedback}});
 }
