@@ -1,6 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
+import { PipelineScreen } from './pipeline';
 import { ProjectSettingsDialog } from './projects';
 import { SettingsDialog } from './settings';
 import { Workspace } from './shell/Workspace';
@@ -10,7 +11,7 @@ import type { WorkspaceComponents } from './shell/workspaceComponents';
  * The screens and dialogs of the other features. A button or entry that opens one appears once
  * it is listed here.
  */
-const components: WorkspaceComponents = { SettingsDialog, ProjectSettingsDialog };
+const components: WorkspaceComponents = { SettingsDialog, ProjectSettingsDialog, PipelineScreen };
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

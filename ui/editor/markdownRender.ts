@@ -31,17 +31,24 @@ md.core.ruler.push('safe_targets', (state) => {
   sanitiseTargets(state.tokens);
 });
 
-// Headings of levels 1 to 3 read as bold paragraphs in a chat bubble.
+// Headings of levels 1 to 3 read as bold paragraphs in a chat bubble (unless a document asks to
+// keep its heading levels).
 const SMALL_HEADINGS = new Set(['h1', 'h2', 'h3']);
-md.renderer.rules.heading_open = (tokens, idx, options, _env, self) =>
-  SMALL_HEADINGS.has(tokens[idx].tag) ? '<p class="md-heading">' : self.renderToken(tokens, idx, options);
-md.renderer.rules.heading_close = (tokens, idx, options, _env, self) =>
-  SMALL_HEADINGS.has(tokens[idx].tag) ? '</p>\n' : self.renderToken(tokens, idx, options);
+const compact = (tag: string, env: object | undefined) => !(env as RenderOptions | undefined)?.keepHeadings && SMALL_HEADINGS.has(tag);
+md.renderer.rules.heading_open = (tokens, idx, options, env, self) =>
+  compact(tokens[idx].tag, env) ? '<p class="md-heading">' : self.renderToken(tokens, idx, options);
+md.renderer.rules.heading_close = (tokens, idx, options, env, self) =>
+  compact(tokens[idx].tag, env) ? '</p>\n' : self.renderToken(tokens, idx, options);
+
+export interface RenderOptions {
+  /** Render headings as h1–h3 (a document) instead of bold paragraphs (a chat bubble). */
+  keepHeadings?: boolean;
+}
 
 /**
  * The HTML of a Markdown text. The line breaks the renderer puts between tags are dropped so that
  * a copied selection holds no stray blank lines (text never contains a raw `>`: it is escaped).
  */
-export function renderMarkdown(content: string): string {
-  return md.render(content).replace(/>\n(?=<)/g, '>');
+export function renderMarkdown(content: string, options: RenderOptions = {}): string {
+  return md.render(content, { ...options }).replace(/>\n(?=<)/g, '>');
 }

@@ -291,3 +291,30 @@ describe('outline template and global replace', () => {
     expect(store.get()).toMatchObject({ chapterText: 'replaced', unsaved: false });
   });
 });
+
+describe('refreshChapters', () => {
+  it('lists chapters another screen wrote and opens the first when none was open', async () => {
+    docs.listChapters.mockResolvedValue([]);
+    const { store, actions } = setup();
+    await actions.openProject(bookA);
+    docs.listChapters.mockResolvedValue([chapter(1), chapter(2)]);
+    await actions.refreshChapters();
+    expect(store.get().chapters).toHaveLength(2);
+    expect(store.get().openChapter?.filename).toBe('01-chapter-1.md');
+  });
+
+  it('reads the open chapter again, unless it has unsaved edits', async () => {
+    docs.listChapters.mockResolvedValue([chapter(1), chapter(2)]);
+    const { store, actions } = setup();
+    await actions.openProject(bookA);
+    await actions.loadChapter(chapter(2));
+    docs.readDocument.mockResolvedValue('# Rewritten\n');
+    await actions.refreshChapters();
+    expect(store.get()).toMatchObject({ chapterText: '# Rewritten\n', openChapter: { filename: '02-chapter-2.md' } });
+
+    actions.markUnsaved();
+    docs.readDocument.mockResolvedValue('# Again\n');
+    await actions.refreshChapters();
+    expect(store.get().chapterText).toBe('# Rewritten\n');
+  });
+});

@@ -226,6 +226,26 @@ export function createWorkspaceActions(store: WorkspaceStore, questions: Questio
     }
   }
 
+  /**
+   * Reads the chapter list again after another screen wrote chapters (the pipeline's assembly).
+   * The open chapter is read again unless it has unsaved edits; without one, the first opens.
+   */
+  async function refreshChapters(): Promise<void> {
+    const { project, generation } = get();
+    if (!project) return;
+    try {
+      const chapters = await listChapters(project.root_path);
+      if (!stillOpen(generation)) return;
+      store.update({ chapters });
+      const { openChapter, unsaved } = get();
+      const current = openChapter ? chapters.find((chapter) => chapter.filename === openChapter.filename) : undefined;
+      if (current && !unsaved) await loadChapter(current);
+      else if (!openChapter && chapters.length > 0) await loadChapter(chapters[0]);
+    } catch (error) {
+      showError(generation, error);
+    }
+  }
+
   /** Reloads the shown document when a Global Replace changed it; true when it did. */
   async function reloadAfterReplace(relpaths: string[]): Promise<boolean> {
     const { view, openChapter, openNote } = get();
@@ -252,6 +272,7 @@ export function createWorkspaceActions(store: WorkspaceStore, questions: Questio
     deleteChapter,
     applyOutlineTemplate,
     reloadAfterReplace,
+    refreshChapters,
     markUnsaved: () => {
       if (!get().unsaved) store.update({ unsaved: true });
     },
