@@ -72,6 +72,23 @@ gboolean on_context_menu(WebKitWebView* /*view*/, WebKitContextMenu* menu, GdkEv
   return FALSE;  // show what is left (spelling suggestions, copy and paste)
 }
 
+/// The editor asks the web view to underline misspelt words. Loading the dictionary takes a
+/// while, so it waits until the first page has loaded and the window is idle.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer context) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_load_changed), context);
+  g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer data) -> gboolean {
+        auto* web_context = static_cast<WebKitWebContext*>(data);
+        webkit_web_context_set_spell_checking_enabled(web_context, TRUE);
+        const char* languages[] = {"en_US", nullptr};
+        webkit_web_context_set_spell_checking_languages(web_context, languages);
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(context), g_object_unref);
+}
+
 void set_window_icons(GtkWindow* window) {
   GList* icons = nullptr;
   for (const char* size : {"32", "128", "256"}) {
@@ -90,6 +107,7 @@ WebKitSettings* page_settings() {
   // window.open must reach the policy handler above, which hands the address to the URL opener.
   webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return settings;
 }
 
@@ -113,10 +131,9 @@ AppWindow::AppWindow(const WindowConfig& config) {
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   register_app_scheme(context_);
-  // The editor asks the web view to underline misspelt words.
-  webkit_web_context_set_spell_checking_enabled(context_, TRUE);
-  const char* languages[] = {"en_US", nullptr};
-  webkit_web_context_set_spell_checking_languages(context_, languages);
+  // A document app: small caches, and pages drawn without the GPU (a plain text page scrolls and
+  // types smoothly that way, and the page process needs far less memory).
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   content_ = webkit_user_content_manager_new();
   WebKitSettings* settings = page_settings();
@@ -127,6 +144,7 @@ AppWindow::AppWindow(const WindowConfig& config) {
   install_bridge(content_, &bridge_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), window_);
   g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), context_);
   use_gtk_script_dialogs(view_, window_);
   attach_page_probe_from_environment(view_);
 

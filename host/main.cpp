@@ -55,14 +55,16 @@ int main(int argc, char** argv) {
   // One token per launch: the backend requires it on every /api/ call; only this page gets it.
   const std::string token = tessaly::core::random_token();
   BackendSidecar sidecar;
-  start_backend(sidecar, executable_dir(), token);
 
+  // The window first: its page process starts while the backend does, and the page waits for the
+  // backend's first answer by itself.
   AppWindow window({.session_token = token,
                     .data_dir = web_data_dir(g_get_user_data_dir()),
                     .cache_dir = web_data_dir(g_get_user_cache_dir())});
   g_signal_connect(window.window(), "destroy", G_CALLBACK(on_window_destroyed), nullptr);
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, on_stop_signal, &window);
   window.show();
+  start_backend(sidecar, executable_dir(), token);
   gtk_main();
   return 0;
 }

@@ -131,9 +131,24 @@ void BackendSidecar::start(const fs::path& host_dir, const std::string& token) {
 }
 
 void start_backend(BackendSidecar& sidecar, const fs::path& host_dir, const std::string& token) {
-  kill_stale_backends();
-  std::this_thread::sleep_for(stale_pause);
-  sidecar.start(host_dir, token);
+  if (kill_stale_backends() == 0) {
+    sidecar.start(host_dir, token);
+    return;
+  }
+  struct Pending {
+    BackendSidecar* sidecar;
+    fs::path host_dir;
+    std::string token;
+  };
+  auto* pending = new Pending{&sidecar, host_dir, token};
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(stale_pause.count()),
+      [](gpointer data) -> gboolean {
+        auto* later = static_cast<Pending*>(data);
+        later->sidecar->start(later->host_dir, later->token);
+        return G_SOURCE_REMOVE;
+      },
+      pending, [](gpointer data) { delete static_cast<Pending*>(data); });
 }
 
 }  // namespace tessaly::host

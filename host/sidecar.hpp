@@ -52,7 +52,9 @@ class BackendSidecar {
 std::optional<std::filesystem::path> resolve_backend(const std::filesystem::path& host_dir,
                                                      std::string& error);
 
-/// `startBackend`: kill stale backends, pause 400 ms, then start the child into `sidecar`.
+/// `startBackend`: kill stale backends, then start the child into `sidecar`. The 400 ms pause
+/// that lets a killed backend's port go is taken only when one was killed, and then on the main
+/// loop, so the window is drawn meanwhile.
 void start_backend(BackendSidecar& sidecar, const std::filesystem::path& host_dir,
                    const std::string& token);
 

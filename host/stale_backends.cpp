@@ -107,11 +107,12 @@ std::vector<pid_t> find_processes(const fs::path& proc_root, uid_t uid, pid_t se
   return found;
 }
 
-void kill_stale_backends() {
+size_t kill_stale_backends() {
   const uid_t uid = ::getuid();
   const auto deadline = Clock::now() + kill_wait_limit;
-  for (pid_t pid : find_processes("/proc", uid, ::getpid(), backend_name))
-    kill_and_wait(pid, uid, deadline);
+  const auto stale = find_processes("/proc", uid, ::getpid(), backend_name);
+  for (pid_t pid : stale) kill_and_wait(pid, uid, deadline);
+  return stale.size();
 }
 
 }  // namespace tessaly::host

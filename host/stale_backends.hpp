@@ -18,7 +18,8 @@ std::vector<pid_t> find_processes(const std::filesystem::path& proc_root, uid_t 
                                   std::string_view exe_name);
 
 /// `killStaleBackends`: sends SIGKILL to every tessaly-backend of this user and waits until they
-/// are gone. Reads /proc directly; runs no command. Failures are ignored: there is nothing to do.
-void kill_stale_backends();
+/// are gone; returns how many there were. Reads /proc directly; runs no command. Failures are
+/// ignored: there is nothing to do.
+size_t kill_stale_backends();
 
 }  // namespace tessaly::host

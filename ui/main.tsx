@@ -1,6 +1,8 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
+import { HelpAssistant } from './help';
+import { AboutDialog, Banners, DonationHeart } from './notices';
 import { PipelineScreen } from './pipeline';
 import { ProjectSettingsDialog } from './projects';
 import { SettingsDialog } from './settings';
@@ -11,7 +13,15 @@ import type { WorkspaceComponents } from './shell/workspaceComponents';
  * The screens and dialogs of the other features. A button or entry that opens one appears once
  * it is listed here.
  */
-const components: WorkspaceComponents = { SettingsDialog, ProjectSettingsDialog, PipelineScreen };
+const components: WorkspaceComponents = {
+  SettingsDialog,
+  ProjectSettingsDialog,
+  HelpAssistant,
+  PipelineScreen,
+  Banners,
+  AboutDialog,
+  aboutExtra: <DonationHeart />,
+};
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

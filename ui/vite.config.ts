@@ -11,7 +11,8 @@ export default defineConfig({
   base: './',
   define: { __APP_VERSION__: JSON.stringify(version) },
   build: { outDir: '../dist', emptyOutDir: true, chunkSizeWarningLimit: 4096 },
-  server: { port: 5173, strictPort: true },
+  // The change log at the repository's root is bundled with the interface.
+  server: { port: 5173, strictPort: true, fs: { allow: ['.', '../CHANGELOG.md'] } },
   test: {
     environment: 'jsdom',
     include: ['**/*.test.{ts,tsx}'],

@@ -3,6 +3,7 @@
 #include "ai/routes.hpp"
 #include "core/dirs.hpp"
 #include "documents/routes.hpp"
+#include "help/routes.hpp"
 #include "pipeline/routes.hpp"
 #include "projects/routes.hpp"
 #include "settings/routes.hpp"
@@ -25,6 +26,7 @@ void register_routes(core::HttpApi& api, Services& services) {
   projects::register_routes(api, services.settings);
   documents::register_routes(api);
   ai::register_routes(api, *services.ai);
+  help::register_routes(api, *services.ai);
   pipeline::register_routes(api, *services.ai);
 }
 

@@ -76,4 +76,16 @@ std::optional<std::vector<std::string>> optional_string_list(const json& object,
   return out;
 }
 
+std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key) {
+  const json* member = find_member(object, key);
+  if (!member) return std::nullopt;
+  if (!member->is_array()) throw mistyped(key, "a list of objects");
+  std::vector<json> out;
+  for (const auto& item : *member) {
+    if (!item.is_object()) throw mistyped(key, "a list of objects");
+    out.push_back(item);
+  }
+  return out;
+}
+
 }  // namespace tessaly::core

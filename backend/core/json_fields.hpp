@@ -22,5 +22,7 @@ std::optional<long long> optional_integer(const json& object, std::string_view k
 std::optional<bool> optional_bool(const json& object, std::string_view key);
 std::optional<std::vector<std::string>> optional_string_list(const json& object,
                                                              std::string_view key);
+/// Absent or null gives nullopt; anything but a list of objects is a 422.
+std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key);
 
 }  // namespace tessaly::core

@@ -23,11 +23,15 @@ export interface FailureTexts {
   unreachable?: string;
 }
 
-/** A failed operation; `message` is the text to show. `status` is absent when nothing answered. */
+/**
+ * A failed operation; `message` is the text to show. `status` is absent when nothing answered;
+ * `payload` is the failed reply's parsed body (a 409 names what is on disk, say).
+ */
 export class ApiFailure extends Error {
   constructor(
     message: string,
     readonly status?: number,
+    readonly payload?: unknown,
   ) {
     super(message);
     this.name = 'ApiFailure';
@@ -117,7 +121,7 @@ export async function request<T>(
     const detail =
       payload && typeof payload === 'object' && 'detail' in payload ? (payload as { detail: unknown }).detail : undefined;
     const message = typeof detail === 'string' && detail ? detail : fallbackFor(texts, response.status);
-    throw new ApiFailure(message, response.status);
+    throw new ApiFailure(message, response.status, payload);
   }
   return payload as T;
 }

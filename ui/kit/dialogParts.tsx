@@ -1,6 +1,7 @@
 /** Small building blocks of the settings-style dialogs (global settings, project settings). */
-import type { ReactNode } from 'react';
+import { useRef, type ReactNode } from 'react';
 import { Check, X } from 'lucide-react';
+import { useModalFocus } from './useModalFocus';
 
 // The shared component classes of styles.css (.field, .btn).
 export const inputClass = 'field';
@@ -23,13 +24,19 @@ interface ModalFrameProps {
   title: string;
   closeTooltip: string;
   onClose: () => void;
-  footer: ReactNode;
+  /** The bottom bar; left out when absent. */
+  footer?: ReactNode;
   children: ReactNode;
   width?: string;
 }
 
-/** A centred dialog over a darkened window; a click on the dark area or the close button closes it. */
+/**
+ * A centred dialog over a darkened window; a click on the dark area, the close button or Escape
+ * closes it. Focus stays inside while it is open and returns to where it was on close.
+ */
 export function ModalFrame({ title, closeTooltip, onClose, footer, children, width = 'max-w-3xl' }: ModalFrameProps) {
+  const dialog = useRef<HTMLDivElement>(null);
+  useModalFocus(dialog, onClose);
   return (
     <div
       className="fixed inset-0 z-50 flex items-center justify-center bg-black/60 p-4"
@@ -38,6 +45,7 @@ export function ModalFrame({ title, closeTooltip, onClose, footer, children, wid
       }}
     >
       <div
+        ref={dialog}
         role="dialog"
         aria-modal="true"
         aria-label={title}
@@ -56,7 +64,7 @@ export function ModalFrame({ title, closeTooltip, onClose, footer, children, wid
           </button>
         </header>
         <div className="min-h-0 flex-1 space-y-6 overflow-y-auto px-5 py-4">{children}</div>
-        <footer className="flex items-center justify-end gap-3 border-t border-[var(--color-border)] px-5 py-3">{footer}</footer>
+        {footer && <footer className="flex items-center justify-end gap-3 border-t border-[var(--color-border)] px-5 py-3">{footer}</footer>}
       </div>
     </div>
   );

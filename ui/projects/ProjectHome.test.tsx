@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { status, stubBackend } from '../api/testBackend';
+import { status, stubBackend, unreachable } from '../api/testBackend';
+import { RECENT_PATIENCE_MS } from './useProjectHome';
 import { ProjectHome } from './ProjectHome';
 
 const emptyHome = {
@@ -88,5 +89,38 @@ describe('ProjectHome', () => {
     const gone = screen.getByTitle<HTMLButtonElement>('Folder not found on disk');
     expect(gone.disabled).toBe(true);
     expect(gone.textContent).toBe('Gone(not found)Project');
+  });
+});
+
+describe('ProjectHome while the backend starts', () => {
+  afterEach(() => vi.useRealTimers());
+
+  it('shows a loading state and asks again until the backend answers', async () => {
+    let calls = 0;
+    stubBackend({
+      ...emptyHome,
+      'GET /api/projects/recent': () =>
+        ++calls < 3 ? unreachable : [{ project_id: 'p', title: 'Ashfall', root_path: '/b', story_type: 'novel', series_name: '', last_opened: '', exists: true }],
+    });
+    render(<ProjectHome onProjectOpen={vi.fn()} />);
+    expect(screen.getByText('Loading recent projects...')).toBeTruthy();
+    expect(await screen.findByText('Ashfall', {}, { timeout: 3000 })).toBeTruthy();
+    expect(screen.queryByText('No recent projects yet.')).toBeNull();
+    expect(screen.queryByText(/Error:/)).toBeNull();
+  });
+
+  it('says the backend cannot be reached only after a while, and recovers when it answers', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    let up = false;
+    stubBackend({ ...emptyHome, 'GET /api/projects/recent': () => (up ? [] : unreachable) });
+    render(<ProjectHome onProjectOpen={vi.fn()} />);
+    await vi.advanceTimersByTimeAsync(RECENT_PATIENCE_MS - 1000);
+    expect(screen.queryByText(/Could not reach the Tessaly backend/)).toBeNull();
+    await vi.advanceTimersByTimeAsync(3000);
+    await vi.waitFor(() => expect(screen.getByText(/Could not reach the Tessaly backend/)).toBeTruthy());
+    up = true;
+    await vi.advanceTimersByTimeAsync(2500);
+    await vi.waitFor(() => expect(screen.queryByText(/Could not reach the Tessaly backend/)).toBeNull());
+    expect(screen.getByText('No recent projects yet.')).toBeTruthy();
   });
 });

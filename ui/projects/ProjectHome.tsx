@@ -67,7 +67,7 @@ export function ProjectHome({ onProjectOpen }: ProjectHomeProps) {
           )}
         </section>
         <aside className="w-2/5 min-w-0">
-          <ProjectHomeRecent recent={home.recent} busy={home.busy} onOpen={home.openRecent} onForget={home.forgetRecent} />
+          <ProjectHomeRecent recent={home.recent} loading={home.recentLoading} busy={home.busy} onOpen={home.openRecent} onForget={home.forgetRecent} />
         </aside>
       </div>
       <footer className="border-t border-line px-10 py-4 text-center text-xs text-muted">

@@ -5,6 +5,8 @@ import { storyTypeLabel } from './storyTypes';
 
 interface ProjectHomeRecentProps {
   recent: RecentProjectEntry[];
+  /** True until the backend first answered. */
+  loading: boolean;
   busy: boolean;
   onOpen(entry: RecentProjectEntry): void;
   onForget(entry: RecentProjectEntry): void;
@@ -15,7 +17,7 @@ function Dot() {
 }
 
 /** The recent projects, newest first, each with a remove button in its corner. */
-export function ProjectHomeRecent({ recent, busy, onOpen, onForget }: ProjectHomeRecentProps) {
+export function ProjectHomeRecent({ recent, loading, busy, onOpen, onForget }: ProjectHomeRecentProps) {
   return (
     <section aria-labelledby="recent-heading">
       <h2 id="recent-heading" className="font-display text-lg text-ink">
@@ -24,7 +26,11 @@ export function ProjectHomeRecent({ recent, busy, onOpen, onForget }: ProjectHom
       <p className="mt-1 mb-4 text-xs text-muted">
         Newest first. Click to open. Use [X] to remove from this list (does not delete files).
       </p>
-      {recent.length === 0 ? (
+      {loading ? (
+        <p role="status" className="rounded-lg border border-dashed border-line px-4 py-6 text-center text-sm text-muted">
+          Loading recent projects...
+        </p>
+      ) : recent.length === 0 ? (
         <p className="rounded-lg border border-dashed border-line px-4 py-6 text-center text-sm text-muted">
           No recent projects yet.
         </p>

@@ -1,5 +1,5 @@
 /** Project, series and recent-list operations of the project home and the project switcher. */
-import { api } from '../api/client';
+import { ApiFailure, api } from '../api/client';
 import type { ProjectRecord } from '../api/records';
 
 export interface RecentProjectEntry {
@@ -26,14 +26,23 @@ export interface FolderInspection {
   books?: SeriesBook[];
 }
 
-/** The recent list; any failure, or a reply that is not an array, is an empty list. */
-export async function fetchRecentProjects(): Promise<RecentProjectEntry[]> {
+/**
+ * The recent list; a failed reply, or one that is not an array, is an empty list. Throws ApiFailure
+ * (without a status) only when nothing answered, so a caller can wait for a backend still starting.
+ */
+export async function loadRecentProjects(): Promise<RecentProjectEntry[]> {
   try {
     const reply = await api.get<unknown>('/api/projects/recent', { fallback: '' });
     return Array.isArray(reply) ? (reply as RecentProjectEntry[]) : [];
-  } catch {
+  } catch (error) {
+    if (error instanceof ApiFailure && error.status === undefined) throw error;
     return [];
   }
+}
+
+/** The recent list; any failure at all is an empty list. */
+export async function fetchRecentProjects(): Promise<RecentProjectEntry[]> {
+  return loadRecentProjects().catch(() => []);
 }
 
 /** The vault folder of the settings; empty when unknown. */

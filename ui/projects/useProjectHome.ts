@@ -7,10 +7,10 @@ import {
   createBookInSeries,
   createProject,
   createSeries,
-  fetchRecentProjects,
   fetchVaultRoot,
   forgetRecentProject,
   inspectFolder,
+  loadRecentProjects,
   openProjectFolder,
   type RecentProjectEntry,
   type SeriesBook,
@@ -54,6 +54,12 @@ export const forgetQuestion =
   'If the folder still exists, you can restore it later by using Open Project.\n\n' +
   'If you also want to delete the folder, do that yourself in your file explorer.';
 
+export const backendUnreachableText = 'Could not reach the Tessaly backend.';
+/** How long the home screen waits for a backend that does not answer before it says so. */
+export const RECENT_PATIENCE_MS = 8000;
+const RECENT_RETRY_FIRST_MS = 200;
+const RECENT_RETRY_MAX_MS = 2000;
+
 /** A failure raised by the screen itself, shown as it is. */
 class HomeError extends Error {}
 
@@ -62,16 +68,38 @@ export function useProjectHome(onProjectOpen: (record: ProjectRecord) => void) {
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const [recent, setRecent] = useState<RecentProjectEntry[]>([]);
+  const [recentLoading, setRecentLoading] = useState(true);
   const [vaultRoot, setVaultRoot] = useState('');
   const [form, setForm] = useState<BookForm>(emptyForm);
   const [series, setSeries] = useState<BrowsedSeries | null>(null);
 
   useEffect(() => {
+    // At launch the backend may still be starting: ask again until it answers, and say it cannot
+    // be reached only after a while.
     let live = true;
-    fetchRecentProjects().then((list) => live && setRecent(list));
-    fetchVaultRoot().then((root) => live && setVaultRoot(root));
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const started = Date.now();
+    const attempt = async (delay: number) => {
+      try {
+        const list = await loadRecentProjects();
+        if (!live) return;
+        setRecent(list);
+        setRecentLoading(false);
+        setError((current) => (current === backendUnreachableText ? null : current));
+        fetchVaultRoot().then((root) => live && setVaultRoot(root));
+      } catch {
+        if (!live) return;
+        if (Date.now() - started >= RECENT_PATIENCE_MS) {
+          setRecentLoading(false);
+          setError((current) => current ?? backendUnreachableText);
+        }
+        timer = setTimeout(() => void attempt(Math.min(delay * 2, RECENT_RETRY_MAX_MS)), delay);
+      }
+    };
+    void attempt(RECENT_RETRY_FIRST_MS);
     return () => {
       live = false;
+      clearTimeout(timer);
     };
   }, []);
 
@@ -194,6 +222,7 @@ export function useProjectHome(onProjectOpen: (record: ProjectRecord) => void) {
     error,
     busy,
     recent,
+    recentLoading,
     vaultRoot,
     form,
     series,

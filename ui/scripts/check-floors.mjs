@@ -47,7 +47,8 @@ for (const file of files) {
   const targets = [];
   for (const match of text.matchAll(IMPORT)) {
     const spec = match[2];
-    const target = resolveImport(file, spec);
+    // A query such as ?raw or ?url only says how the file is loaded.
+    const target = resolveImport(file, spec.replace(/\?.*$/, ''));
     if (!target) {
       breaches.push(`${file}: cannot resolve '${spec}'`);
       continue;

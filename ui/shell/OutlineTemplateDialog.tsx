@@ -1,4 +1,6 @@
 import { TriangleAlert } from 'lucide-react';
+import { useRef } from 'react';
+import { useModalFocus } from '../kit/useModalFocus';
 import type { OutlineTemplate } from './documentsApi';
 
 interface OutlineTemplateDialogProps {
@@ -20,9 +22,11 @@ const choices: { value: OutlineTemplate; label: string; text: string }[] = [
 
 /** Regenerates notes/outline.md from one of the two scaffolds. */
 export function OutlineTemplateDialog({ choice, onChoiceChange, applying, onApply, onCancel }: OutlineTemplateDialogProps) {
+  const dialog = useRef<HTMLDivElement>(null);
+  useModalFocus(dialog, applying ? undefined : onCancel);
   return (
     <div className="fixed inset-0 z-40 flex items-center justify-center bg-black/60 p-4">
-      <div role="dialog" aria-modal="true" aria-labelledby="outline-template-title" className="card w-full max-w-md p-6 shadow-2xl">
+      <div ref={dialog} role="dialog" aria-modal="true" aria-labelledby="outline-template-title" className="card w-full max-w-md p-6 shadow-2xl">
         <h2 id="outline-template-title" className="font-display text-xl text-ink">
           Apply Outline Template
         </h2>
@@ -50,6 +54,7 @@ export function OutlineTemplateDialog({ choice, onChoiceChange, applying, onAppl
                 className="mt-1 accent-indigo-500"
                 value={option.value}
                 checked={choice === option.value}
+                data-autofocus={choice === option.value ? '' : undefined}
                 disabled={applying}
                 onChange={() => onChoiceChange(option.value)}
               />

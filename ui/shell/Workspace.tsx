@@ -13,7 +13,10 @@ import { loadTextSize } from '../kit/preferences/textSizeStore';
 import { loadTheme } from '../kit/preferences/themeStore';
 import { Toast } from '../kit/Toast';
 import { useWorkspaceDocuments } from './useWorkspaceDocuments';
+import { useDiskWatch } from './useDiskWatch';
 import { useWorkspaceKeys } from './useWorkspaceKeys';
+import { sameDocument, shownDocument } from './workspaceState';
+import { ConflictDialog } from '../versions';
 import type { WorkspaceComponents, WorkspaceDialogName } from './workspaceComponents';
 import { WorkspaceMain } from './WorkspaceMain';
 import { WorkspaceToolbar } from './WorkspaceToolbar';
@@ -26,6 +29,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
   const [toast, setToast] = useState<string | null>(null);
   const [templateChoice, setTemplateChoice] = useState<OutlineTemplate>('novel');
   const [applying, setApplying] = useState(false);
+  const [resolving, setResolving] = useState(false);
 
   const show = useCallback((name: WorkspaceDialogName) => setOpen((was) => ({ ...was, [name]: true })), []);
   const hide = useCallback((name: WorkspaceDialogName) => setOpen((was) => ({ ...was, [name]: false })), []);
@@ -44,11 +48,21 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
   }, [view, actions]);
 
   useWorkspaceKeys({
-    save: () => void actions.saveOpenDocument(),
+    // Views with a document of their own (summaries, profiles, planning) save it themselves.
+    save: () => {
+      if (shownDocument(store.get())) void actions.saveOpenDocument();
+    },
     search: () => {
       if (project && components.ProjectSearch) show('search');
     },
   });
+
+  useDiskWatch(actions.checkDisk, shownDocument(state) !== null);
+  useEffect(() => {
+    if (!state.notice) return;
+    setToast(state.notice);
+    actions.clearNotice();
+  }, [state.notice, actions]);
 
   const summaries = useWorkspaceSummaries({
     host: store,
@@ -60,10 +74,16 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
 
   async function switchProject(entry: RecentProjectEntry) {
     try {
-      await actions.openProject(await openProjectFolder(entry.root_path));
+      await actions.switchProject(() => openProjectFolder(entry.root_path));
     } catch {
-      actions.closeProject();
+      actions.leaveProject();
     }
+  }
+
+  async function resolveConflict(choice: 'reload' | 'keep') {
+    setResolving(true);
+    await actions.resolveConflict(choice);
+    setResolving(false);
   }
 
   async function applyTemplate() {
@@ -96,7 +116,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           ? 'notes/outline.md'
           : null;
 
-  const { ProfileEditor } = components;
+  const { ProfileEditor, HelpAssistant } = components;
   const layout =
     view === 'profiles' && ProfileEditor ? (
       <ProfileEditor project={project} initialType={state.profileType} onBack={() => actions.setView('editor')} />
@@ -136,6 +156,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
             />
           }
         />
+        {HelpAssistant && <HelpAssistant />}
       </div>
     );
 
@@ -178,6 +199,18 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
             void actions.reloadAfterReplace(relpaths).then((reloaded) => reloaded && setToast('File updated by Global Replace'))
           }
           onClose={() => hide('search')}
+        />
+      )}
+      {state.conflict && (
+        <ConflictDialog
+          title={state.conflict.doc.title}
+          disk={state.conflict.disk}
+          mine={state.editor && sameDocument(state.editorDoc, state.conflict.doc) ? state.editor.text() : (state.draft?.text ?? '')}
+          fromSave={state.conflict.fromSave}
+          busy={resolving}
+          onReload={() => void resolveConflict('reload')}
+          onKeepMine={() => void resolveConflict('keep')}
+          onClose={actions.dismissConflict}
         />
       )}
       {summaries.overlay}

@@ -10,6 +10,9 @@ interface WorkspaceHeaderProps {
   onSave(): void;
   /** Absent while there is no export dialog. */
   onExport?: () => void;
+  /** Shows or hides the history of the open document; absent while none is open. */
+  onToggleHistory?: () => void;
+  historyOpen?: boolean;
 }
 
 /** The header of the text views: document title, word count, save state and the document actions. */
@@ -45,6 +48,17 @@ export function WorkspaceHeader(props: WorkspaceHeaderProps) {
           <span className="h-2 w-2 rounded-full bg-ok" />
           Saved
         </span>
+      )}
+      {props.onToggleHistory && (
+        <button
+          type="button"
+          className="btn btn-ghost"
+          title="Versions of this document kept at each save"
+          aria-pressed={props.historyOpen ?? false}
+          onClick={props.onToggleHistory}
+        >
+          History
+        </button>
       )}
       <button type="button" className="btn btn-primary" title="Save to disk (Ctrl+S)" disabled={!props.canSave} onClick={props.onSave}>
         Save

@@ -1,10 +1,12 @@
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
+import { HistoryPanel } from '../versions';
 import { DocumentPane } from './DocumentPane';
 import { ErrorStrip } from '../kit/ErrorStrip';
 import type { WorkspaceActions } from './workspaceActions';
 import type { WorkspaceComponents } from './workspaceComponents';
-import type { WorkspaceState } from './workspaceState';
+import { recordText, shownDocument, type WorkspaceState } from './workspaceState';
 import { WorkspaceHeader } from './WorkspaceHeader';
+import { cachedWordCount } from './wordCount';
 
 interface WorkspaceMainProps {
   state: WorkspaceState;
@@ -19,6 +21,7 @@ interface WorkspaceMainProps {
 
 /** The main area: the header and text of the two text views, or the screen of another view. */
 export function WorkspaceMain({ state, actions, components, font, toolbar, views, onExport }: WorkspaceMainProps) {
+  const [historyOpen, setHistoryOpen] = useState(false);
   const { project, view } = state;
   if (!project) return null;
   const back = () => actions.setView('editor');
@@ -42,7 +45,7 @@ export function WorkspaceMain({ state, actions, components, font, toolbar, views
           project={project}
           onBack={back}
           onDirtyChange={actions.setUnsaved}
-          onSwitchToRaw={() => void actions.loadNote('outline.md', 'Outline')}
+          onSwitchToRaw={() => void actions.showNote('outline.md', 'Outline')}
         />
       </main>
     );
@@ -61,19 +64,35 @@ export function WorkspaceMain({ state, actions, components, font, toolbar, views
   const notes = view === 'notes';
   const title = notes ? (state.openNote?.title ?? 'No note open') : (state.openChapter?.title ?? 'No chapter open');
   const hasDocument = notes ? state.openNote !== null : state.openChapter !== null;
+  const shown = shownDocument(state);
+  const editor = state.editor;
   return (
     <main className="flex min-w-0 flex-1 flex-col">
       <WorkspaceHeader
         title={title}
-        wordCount={hasDocument ? state.wordCount : null}
+        wordCount={hasDocument ? cachedWordCount(recordText(state, notes ? 'note' : 'chapter')) : null}
         unsaved={state.unsaved}
         canSave={state.unsaved && hasDocument}
         onNewChapter={() => void actions.createChapter()}
         onSave={() => void actions.saveOpenDocument()}
         onExport={onExport}
+        onToggleHistory={shown ? () => setHistoryOpen((open) => !open) : undefined}
+        historyOpen={historyOpen}
       />
       {strip}
-      <DocumentPane state={notes ? state : { ...state, view: 'editor' }} actions={actions} font={font} toolbar={toolbar} />
+      <div className="flex min-h-0 flex-1">
+        <DocumentPane state={notes ? state : { ...state, view: 'editor' }} actions={actions} font={font} toolbar={toolbar} />
+        {historyOpen && shown && (
+          <HistoryPanel
+            key={`${shown.kind}:${shown.filename}`}
+            doc={{ ...shown, folderPath: project.root_path }}
+            revision={state.saves}
+            currentText={() => (editor ? editor.text() : recordText(state, shown.kind))}
+            onRestore={actions.restoreVersion}
+            onClose={() => setHistoryOpen(false)}
+          />
+        )}
+      </div>
     </main>
   );
 }

@@ -1,5 +1,5 @@
 /** The document and outline operations the workspace calls, each with its failure texts. */
-import { api } from '../api/client';
+import { ApiFailure, api } from '../api/client';
 import type { ChapterEntry } from '../api/records';
 
 const texts = {
@@ -20,16 +20,46 @@ export async function listChapters(folderPath: string): Promise<ChapterEntry[]> 
   return Array.isArray(reply) ? (reply as ChapterEntry[]) : [];
 }
 
-export async function readDocument(kind: DocumentKind, folderPath: string, filename: string): Promise<string> {
-  const reply = await api.get<{ content?: unknown }>(`/api/documents/${kind}`, kind === 'chapter' ? texts.chapter : texts.note, {
-    folder_path: folderPath,
-    filename,
-  });
-  return typeof reply?.content === 'string' ? reply.content : '';
+/** A document as read from disk: its text and the version (a hash of the bytes) it had. */
+export interface DiskDocument {
+  content: string;
+  version: string | null;
 }
 
-export async function writeDocument(kind: DocumentKind, folderPath: string, filename: string, content: string) {
-  await api.post(`/api/documents/${kind}`, { folder_path: folderPath, filename, content }, texts.save);
+export async function readDocument(kind: DocumentKind, folderPath: string, filename: string): Promise<DiskDocument> {
+  const reply = await api.get<{ content?: unknown; version?: unknown }>(
+    `/api/documents/${kind}`,
+    kind === 'chapter' ? texts.chapter : texts.note,
+    { folder_path: folderPath, filename },
+  );
+  return {
+    content: typeof reply?.content === 'string' ? reply.content : '',
+    version: typeof reply?.version === 'string' ? reply.version : null,
+  };
+}
+
+/**
+ * Writes a document; with `baseVersion` the backend refuses (409) when the file on disk is no
+ * longer that version. Resolves with the new version.
+ */
+export async function writeDocument(
+  kind: DocumentKind,
+  folderPath: string,
+  filename: string,
+  content: string,
+  baseVersion: string | null = null,
+): Promise<string | null> {
+  const body = { folder_path: folderPath, filename, content, ...(baseVersion ? { base_version: baseVersion } : {}) };
+  const reply = await api.post<{ version?: unknown }>(`/api/documents/${kind}`, body, texts.save);
+  return typeof reply?.version === 'string' ? reply.version : null;
+}
+
+/** What a refused save says is on disk now, or null when the failure was something else. */
+export function changedOnDisk(error: unknown): DiskDocument | null {
+  if (!(error instanceof ApiFailure) || error.status !== 409) return null;
+  const payload = error.payload as { content?: unknown; version?: unknown } | undefined;
+  if (typeof payload?.content !== 'string') return null;
+  return { content: payload.content, version: typeof payload.version === 'string' ? payload.version : null };
 }
 
 export function createChapterFile(folderPath: string, title: string): Promise<ChapterEntry> {

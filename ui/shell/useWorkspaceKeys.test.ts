@@ -15,6 +15,8 @@ describe('workspaceKeyOf', () => {
     [key('s', { ctrlKey: true }), 'save'],
     [key('s', { metaKey: true }), 'save'],
     [key('F', { ctrlKey: true, shiftKey: true }), 'search'],
+    [key('S', { ctrlKey: true }), 'save'],
+    [key('f', { ctrlKey: true, shiftKey: true }), 'search'],
     [key('s'), null],
     [key('S', { ctrlKey: true, shiftKey: true }), null],
     [key('f', { ctrlKey: true }), null],

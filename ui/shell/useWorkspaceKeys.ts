@@ -9,8 +9,10 @@ export interface WorkspaceKeys {
 /** Which workspace key an event is, if any. */
 export function workspaceKeyOf(event: Pick<KeyboardEvent, 'ctrlKey' | 'metaKey' | 'shiftKey' | 'altKey' | 'key'>) {
   if (!(event.ctrlKey || event.metaKey) || event.altKey) return null;
-  if (!event.shiftKey && event.key === 's') return 'save';
-  if (event.shiftKey && event.key === 'F') return 'search';
+  // Letters compare without case: Caps Lock must not turn the keys off.
+  const key = event.key.toLowerCase();
+  if (!event.shiftKey && key === 's') return 'save';
+  if (event.shiftKey && key === 'f') return 'search';
   return null;
 }
 

@@ -10,6 +10,8 @@ describe('countWords', () => {
     ['# Chapter 1\n\nShe ran.\tThen\u00a0stopped.', 7],
     ['line\r\nbreaks\n\n\nmany', 3],
     ['hyphen-ated words — dash', 4],
+    ['\u2003em\u3000ideographic\u2028line\ufeffbom', 4],
+    ['\u00a0', 0],
   ])('%j has %i words', (text, count) => {
     expect(countWords(text)).toBe(count);
   });

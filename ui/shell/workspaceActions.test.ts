@@ -10,19 +10,23 @@ const docs = vi.hoisted(() => ({
   deleteChapterFile: vi.fn(),
   applyOutlineTemplateFile: vi.fn(),
 }));
-vi.mock('./documentsApi', () => docs);
+vi.mock('./documentsApi', async (original) => ({ ...(await original<object>()), ...docs }));
 
 import { createWorkspaceActions, type Questions } from './workspaceActions';
-import { createWorkspaceStore, type LiveEditor } from './workspaceState';
+import { createWorkspaceStore, editorSeed, type LiveEditor } from './workspaceState';
 import type { ChapterEntry, ProjectRecord } from '../api/records';
 
 const bookA: ProjectRecord = { root_path: '/books/a', title: 'A', series_id: null, genre: 'kept' };
 const bookB: ProjectRecord = { root_path: '/books/b', title: 'B' };
+const chapterDoc = (n: number) => ({ kind: 'chapter' as const, filename: `0${n}-chapter-${n}.md`, title: `Chapter ${n}` });
 const chapter = (n: number, title = `Chapter ${n}`): ChapterEntry => ({
   filename: `0${n}-chapter-${n}.md`,
   title,
   path: `/books/a/manuscript/0${n}-chapter-${n}.md`,
 });
+
+/** A file as read from disk, with a version made from its text. */
+const disk = (content: string) => ({ content, version: `v-${content}` });
 
 /** A promise with its resolve and reject exposed, to hold a reply back. */
 function deferred<T = void>() {
@@ -34,7 +38,13 @@ function deferred<T = void>() {
 
 function editorWith(initial: string) {
   let text = initial;
-  const editor = { text: () => text, type: (more: string) => (text += more) };
+  const editor = {
+    text: () => text,
+    length: () => text.length,
+    type: (more: string) => (text += more),
+    applyEdit: () => undefined,
+    focus: () => undefined,
+  };
   return editor as unknown as LiveEditor & typeof editor;
 }
 
@@ -46,8 +56,8 @@ function setup(answers: Partial<Questions> = {}) {
 
 beforeEach(() => {
   Object.values(docs).forEach((fn) => fn.mockReset());
-  docs.readDocument.mockImplementation(async (_kind: string, _root: string, filename: string) => `# ${filename}\n\nsome text`);
-  docs.writeDocument.mockResolvedValue(undefined);
+  docs.readDocument.mockImplementation(async (_kind: string, _root: string, filename: string) => disk(`# ${filename}\n\nsome text`));
+  docs.writeDocument.mockImplementation(async (_k: string, _r: string, _f: string, content: string) => `v-${content}`);
 });
 
 describe('openProject', () => {
@@ -59,8 +69,7 @@ describe('openProject', () => {
     expect(state.project).toEqual(bookA);
     expect(state.chapters).toHaveLength(2);
     expect(state.openChapter?.filename).toBe('01-chapter-1.md');
-    expect(state.reviewedText).toBe(state.chapterText);
-    expect(state.wordCount).toBe(4);
+    expect(state.chapterText).toBe('# 01-chapter-1.md\n\nsome text');
     expect(state.view).toBe('editor');
   });
 
@@ -102,24 +111,24 @@ describe('openProject', () => {
 describe('saveOpenDocument', () => {
   async function openWithEditor(initial = 'first draft') {
     docs.listChapters.mockResolvedValue([chapter(1)]);
-    docs.readDocument.mockResolvedValue(initial);
+    docs.readDocument.mockResolvedValue(disk(initial));
     const ctx = setup();
     await ctx.actions.openProject(bookA);
     const editor = editorWith(initial);
-    ctx.actions.setEditor(editor);
+    ctx.actions.setEditor(editor, chapterDoc(1));
     return { ...ctx, editor };
   }
 
-  it('writes the whole text, clears the flag and refreshes the count and reviewed text', async () => {
+  it('writes the whole text, clears the flag and makes it the text of record', async () => {
     const { store, actions, editor } = await openWithEditor();
     editor.type(' and more');
     actions.markUnsaved();
     expect(await actions.saveOpenDocument()).toBe(true);
-    expect(docs.writeDocument).toHaveBeenCalledWith('chapter', '/books/a', '01-chapter-1.md', 'first draft and more');
-    expect(store.get()).toMatchObject({ unsaved: false, wordCount: 4, reviewedText: 'first draft and more' });
+    expect(docs.writeDocument).toHaveBeenCalledWith('chapter', '/books/a', '01-chapter-1.md', 'first draft and more', 'v-first draft');
+    expect(store.get()).toMatchObject({ unsaved: false, chapterText: 'first draft and more' });
   });
 
-  it('keeps the flag when the author typed while the save was on its way', async () => {
+  it('keeps the flag when the author typed while the save was on its way, recording what was written', async () => {
     const { store, actions, editor } = await openWithEditor();
     const slow = deferred();
     docs.writeDocument.mockReturnValue(slow.promise);
@@ -130,7 +139,7 @@ describe('saveOpenDocument', () => {
     slow.resolve();
     await saving;
     expect(store.get().unsaved).toBe(true);
-    expect(store.get().reviewedText).toBe('first draft');
+    expect(store.get().chapterText).toBe('first draft');
   });
 
   it('keeps the flag and shows the error when the save fails', async () => {
@@ -144,9 +153,9 @@ describe('saveOpenDocument', () => {
   it('writes the note in the notes view, even unchanged', async () => {
     const { actions } = await openWithEditor();
     await actions.loadNote('style-guide.md', 'Style Guide');
-    actions.setEditor(editorWith('note text'));
+    actions.setEditor(editorWith('note text'), { kind: 'note', filename: 'style-guide.md', title: 'Style Guide' });
     await actions.saveOpenDocument();
-    expect(docs.writeDocument).toHaveBeenLastCalledWith('note', '/books/a', 'style-guide.md', 'note text');
+    expect(docs.writeDocument).toHaveBeenLastCalledWith('note', '/books/a', 'style-guide.md', 'note text', expect.any(String));
   });
 
   it('does not touch the next project when a save of the previous one answers late', async () => {
@@ -159,7 +168,7 @@ describe('saveOpenDocument', () => {
     actions.markUnsaved();
     slow.resolve();
     await saving;
-    expect(store.get()).toMatchObject({ unsaved: true, reviewedText: '', project: bookB });
+    expect(store.get()).toMatchObject({ unsaved: true, chapterText: '', project: bookB });
   });
 
   it('does nothing without an editor or a document', async () => {
@@ -167,7 +176,7 @@ describe('saveOpenDocument', () => {
     const { actions } = setup();
     expect(await actions.saveOpenDocument()).toBe(false);
     await actions.openProject(bookA);
-    actions.setEditor(editorWith('x'));
+    actions.setEditor(editorWith('x'), chapterDoc(1));
     expect(await actions.saveOpenDocument()).toBe(false);
     expect(docs.writeDocument).not.toHaveBeenCalled();
   });
@@ -193,18 +202,19 @@ describe('chapters', () => {
     expect(store.get().openChapter?.filename).toBe('04-the-storm.md');
   });
 
-  it('puts the cursor at the end of a new chapter, but not of a chapter merely opened', async () => {
+  it('puts the cursor at the start of an opened chapter and at the end of a new one', async () => {
     docs.listChapters.mockResolvedValue([chapter(1)]);
     const { actions } = setup({ prompt: () => 'The Storm' });
     await actions.openProject(bookA);
-    const opened = { length: () => 9, applyEdit: vi.fn(), focus: vi.fn() };
-    actions.setEditor(opened as unknown as LiveEditor);
-    expect(opened.focus).not.toHaveBeenCalled();
+    const opened = { length: () => 9, applyEdit: vi.fn(), focus: vi.fn(), text: () => '' };
+    actions.setEditor(opened as unknown as LiveEditor, chapterDoc(1));
+    expect(opened.applyEdit).toHaveBeenCalledWith({ changes: [], selection: { anchor: 0, head: 0 } });
+    expect(opened.focus).toHaveBeenCalled();
 
     docs.createChapterFile.mockResolvedValue({ filename: '02-the-storm.md', title: 'The Storm', path: '' });
     await actions.createChapter();
     const created = { length: () => 12, applyEdit: vi.fn(), focus: vi.fn() };
-    actions.setEditor(created as unknown as LiveEditor);
+    actions.setEditor(created as unknown as LiveEditor, { kind: 'chapter', filename: '02-the-storm.md', title: 'The Storm' });
     expect(created.applyEdit).toHaveBeenCalledWith({ changes: [], selection: { anchor: 12, head: 12 } });
     expect(created.focus).toHaveBeenCalled();
   });
@@ -247,7 +257,7 @@ describe('chapters', () => {
     expect(confirm).toHaveBeenCalledWith(
       'Delete "Chapter 1"? This removes the chapter file (and its summary, if any) from disk and cannot be undone.',
     );
-    expect(store.get()).toMatchObject({ openChapter: null, chapterText: '', unsaved: false, wordCount: 0 });
+    expect(store.get()).toMatchObject({ openChapter: null, chapterText: '', unsaved: false });
     expect(store.get().chapters.map((c) => c.filename)).toEqual(['02-chapter-2.md']);
     expect(store.get().scope.expandedChapters.has('01-chapter-1.md')).toBe(false);
   });
@@ -285,15 +295,134 @@ describe('outline template and global replace', () => {
     const { store, actions } = setup();
     await actions.openProject(bookA);
     expect(await actions.reloadAfterReplace(['manuscript/02-other.md'])).toBe(false);
-    docs.readDocument.mockResolvedValue('replaced');
+    docs.readDocument.mockResolvedValue(disk('replaced'));
     actions.markUnsaved();
     expect(await actions.reloadAfterReplace(['manuscript/01-chapter-1.md'])).toBe(true);
     expect(store.get()).toMatchObject({ chapterText: 'replaced', unsaved: false });
   });
 });
 
+type Actions = ReturnType<typeof setup>['actions'];
+
+describe('one text of record per open document', () => {
+  async function openChapterOne(initial = 'on disk') {
+    docs.listChapters.mockResolvedValue([chapter(1), chapter(2)]);
+    docs.readDocument.mockResolvedValue(disk(initial));
+    const ctx = setup();
+    await ctx.actions.openProject(bookA);
+    const editor = editorWith(initial);
+    ctx.actions.setEditor(editor, chapterDoc(1));
+    return { ...ctx, editor };
+  }
+  const flush = () => new Promise((done) => setTimeout(done, 0));
+
+  it('a new editor after a save and a trip to another view starts from the saved text', async () => {
+    const { store, actions, editor } = await openChapterOne();
+    editor.type(' and the new paragraph');
+    actions.markUnsaved();
+    await actions.saveOpenDocument();
+    actions.setView('chapter_summary');
+    actions.dropEditor(editor, chapterDoc(1));
+    docs.readDocument.mockResolvedValue(disk('on disk and the new paragraph'));
+    actions.setView('editor');
+    await flush();
+    expect(editorSeed(store.get(), chapterDoc(1))).toBe('on disk and the new paragraph');
+    expect(store.get().unsaved).toBe(false);
+  });
+
+  it('keeps unsaved text as a draft while another view is shown, and saves it from there', async () => {
+    const { store, actions, editor } = await openChapterOne();
+    editor.type(' unsaved words');
+    actions.markUnsaved();
+    actions.setView('chapter_summary');
+    actions.dropEditor(editor, chapterDoc(1));
+    expect(store.get().draft).toMatchObject({ filename: '01-chapter-1.md', text: 'on disk unsaved words' });
+    expect(await actions.saveOpenDocument()).toBe(true);
+    expect(docs.writeDocument).toHaveBeenLastCalledWith('chapter', '/books/a', '01-chapter-1.md', 'on disk unsaved words', 'v-on disk');
+    expect(store.get()).toMatchObject({ draft: null, unsaved: false, chapterText: 'on disk unsaved words' });
+  });
+
+  it('brings the draft back into the next editor and reads nothing meanwhile', async () => {
+    const { store, actions, editor } = await openChapterOne();
+    editor.type(' unsaved');
+    actions.markUnsaved();
+    actions.setView('profiles');
+    actions.dropEditor(editor, chapterDoc(1));
+    docs.readDocument.mockClear();
+    await actions.showChapter(chapter(1));
+    await flush();
+    expect(docs.readDocument).not.toHaveBeenCalled();
+    expect(editorSeed(store.get(), chapterDoc(1))).toBe('on disk unsaved');
+    actions.setEditor(editorWith('on disk unsaved'), chapterDoc(1));
+    expect(store.get()).toMatchObject({ draft: null, unsaved: true, view: 'editor' });
+  });
+
+  it('reads the file again when the editor comes back and takes a change made meanwhile', async () => {
+    const { store, actions, editor } = await openChapterOne();
+    actions.setView('pipeline');
+    actions.dropEditor(editor, chapterDoc(1));
+    const loads = store.get().loads;
+    docs.readDocument.mockResolvedValue(disk('written by someone else'));
+    actions.setView('editor');
+    await flush();
+    expect(store.get()).toMatchObject({ chapterText: 'written by someone else', loads: loads + 1, unsaved: false });
+  });
+
+  it.each([
+    ['the open chapter in the editor', async () => undefined, (a: Actions) => a.showChapter(chapter(1))],
+    ['the open note in the notes view', (a: Actions) => a.loadNote('style-guide.md', 'Style Guide'), (a: Actions) => a.showNote('style-guide.md', 'Style Guide')],
+  ])('clicking %s again reads nothing and keeps the edits', async (_name, open, click) => {
+    const { store, actions } = await openChapterOne();
+    await open(actions);
+    docs.readDocument.mockClear();
+    actions.markUnsaved();
+    await click(actions);
+    expect(docs.readDocument).not.toHaveBeenCalled();
+    expect(store.get().unsaved).toBe(true);
+  });
+
+  it('asks before another document drops unsaved edits, and does nothing on No', async () => {
+    const confirm = vi.fn(() => false);
+    docs.listChapters.mockResolvedValue([chapter(1), chapter(2)]);
+    const { store, actions } = setup({ confirm });
+    await actions.openProject(bookA);
+    actions.markUnsaved();
+    for (const go of [() => actions.showChapter(chapter(2)), () => actions.showNote('style-guide.md', 'Style Guide'), () => actions.createChapter()]) {
+      await go();
+    }
+    expect(confirm).toHaveBeenCalledTimes(3);
+    expect(confirm).toHaveBeenCalledWith('"Chapter 1" has unsaved changes. Discard them?');
+    expect(store.get()).toMatchObject({ openChapter: chapter(1), openNote: null, unsaved: true });
+    confirm.mockReturnValue(true);
+    await actions.showChapter(chapter(2));
+    expect(store.get()).toMatchObject({ openChapter: chapter(2), unsaved: false });
+  });
+
+  it('a template equal to the loaded outline still replaces the editor and its edits', async () => {
+    docs.listChapters.mockResolvedValue([]);
+    docs.readDocument.mockResolvedValue(disk('## Same'));
+    docs.applyOutlineTemplateFile.mockResolvedValue('## Same');
+    const { store, actions } = setup();
+    await actions.openProject(bookA);
+    await actions.loadNote('outline.md', 'Outline');
+    actions.markUnsaved();
+    const loads = store.get().loads;
+    await actions.applyOutlineTemplate('novel');
+    expect(store.get()).toMatchObject({ noteText: '## Same', unsaved: false, loads: loads + 1 });
+  });
+
+  it('a replace that touched the open chapter while another view was shown updates its text of record', async () => {
+    const { store, actions, editor } = await openChapterOne();
+    actions.setView('outline_planner');
+    actions.dropEditor(editor, chapterDoc(1));
+    docs.readDocument.mockResolvedValue(disk('replaced while away'));
+    expect(await actions.reloadAfterReplace(['manuscript/01-chapter-1.md'])).toBe(false);
+    expect(store.get().chapterText).toBe('replaced while away');
+  });
+});
+
 describe('refreshChapters', () => {
-  it('lists chapters another screen wrote and opens the first when none was open', async () => {
+  it('lists the chapters another screen wrote and opens the first when none was open', async () => {
     docs.listChapters.mockResolvedValue([]);
     const { store, actions } = setup();
     await actions.openProject(bookA);
@@ -303,18 +432,16 @@ describe('refreshChapters', () => {
     expect(store.get().openChapter?.filename).toBe('01-chapter-1.md');
   });
 
-  it('reads the open chapter again, unless it has unsaved edits', async () => {
+  it('keeps the open chapter, whose own file is read on return', async () => {
     docs.listChapters.mockResolvedValue([chapter(1), chapter(2)]);
     const { store, actions } = setup();
     await actions.openProject(bookA);
     await actions.loadChapter(chapter(2));
-    docs.readDocument.mockResolvedValue('# Rewritten\n');
+    docs.listChapters.mockResolvedValue([chapter(1), chapter(2), chapter(3)]);
+    const reads = docs.readDocument.mock.calls.length;
     await actions.refreshChapters();
-    expect(store.get()).toMatchObject({ chapterText: '# Rewritten\n', openChapter: { filename: '02-chapter-2.md' } });
-
-    actions.markUnsaved();
-    docs.readDocument.mockResolvedValue('# Again\n');
-    await actions.refreshChapters();
-    expect(store.get().chapterText).toBe('# Rewritten\n');
+    expect(store.get().chapters).toHaveLength(3);
+    expect(store.get().openChapter?.filename).toBe('02-chapter-2.md');
+    expect(docs.readDocument.mock.calls.length).toBe(reads);
   });
 });

@@ -49,6 +49,8 @@ export interface WorkspaceComponents {
   Banners?: ComponentType;
   /** Extra content after "ℹ About" in the navigator. */
   aboutExtra?: ReactNode;
+  /** The floating help chat, shown in the working layout (not on the home screen or in profiles). */
+  HelpAssistant?: ComponentType;
 }
 
 /** The dialogs the workspace opens over its layout. */

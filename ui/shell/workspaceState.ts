@@ -2,14 +2,36 @@
  * The workspace's state in one small store, so that every asynchronous step can read the state as
  * it is when the step runs (not as it was when the operation began).
  */
-import { freshSummaryScope, type SummaryScope } from '../summaries';
+import type { ChapterEntry, NoteRef, ProjectRecord } from '../api/records';
 import { createStore, type Store } from '../api/store';
 import type { EditorHandle } from '../editor';
-import type { ChapterEntry, NoteRef, ProjectRecord } from '../api/records';
+import { freshSummaryScope, type SummaryScope } from '../summaries';
 import type { ProfileType, WorkspaceView } from './workspaceTypes';
 
 /** The live editor of the shown document. */
 export type LiveEditor = EditorHandle;
+
+/** A chapter or a note of the open project. */
+export interface DocumentRef {
+  kind: 'chapter' | 'note';
+  filename: string;
+  title: string;
+}
+
+/** What is on disk now for a document whose file changed behind the author's back. */
+export interface Conflict {
+  doc: DocumentRef;
+  /** The file's text now; null when the file is gone. */
+  disk: string | null;
+  diskVersion: string | null;
+  /** True when a save was refused, false when the change was noticed while editing. */
+  fromSave: boolean;
+}
+
+/** Unsaved text of the open document, kept while another view is shown and its editor is gone. */
+export interface Draft extends DocumentRef {
+  text: string;
+}
 
 /**
  * State that belongs to one project and starts afresh whenever a project opens. Features that keep
@@ -32,18 +54,35 @@ export interface WorkspaceState {
   profileType: ProfileType;
   chapters: ChapterEntry[];
   openChapter: ChapterEntry | null;
+  /**
+   * The open chapter's text of record: the file as last loaded or saved. A new chapter editor
+   * starts from it, and the Smart Advisor reviews it.
+   */
   chapterText: string;
-  /** The chapter as last loaded or saved (what the Smart Advisor reviews). */
-  reviewedText: string;
   openNote: NoteRef | null;
+  /** The open note's text of record: the file as last loaded or saved. */
   noteText: string;
+  /** The versions (hashes of the bytes on disk) that the two texts of record were read or saved as. */
+  chapterVersion: string | null;
+  noteVersion: string | null;
+  /** Rises with every save of a document (the history panel follows it). */
+  saves: number;
+  /** The open document changed on disk behind the author's unsaved edits (or under a save). */
+  conflict: Conflict | null;
+  /** A short notice for the toast ("… was reloaded from disk."). */
+  notice: string | null;
+  /** Rises with every load of a document, so its editor is made anew even when the text is the same. */
+  loads: number;
+  /** The open document's unsaved text while its editor is not shown (another view is). */
+  draft: Draft | null;
   chapterLoading: boolean;
   noteLoading: boolean;
+  /** The open document has edits that are not on disk (in its editor, or in `draft`). */
   unsaved: boolean;
-  wordCount: number;
   error: string | null;
   editor: LiveEditor | null;
-  selectionText: string;
+  /** The document the live editor holds. */
+  editorDoc: DocumentRef | null;
   scope: ProjectScope;
 }
 
@@ -53,14 +92,16 @@ export function freshProjectState() {
     chapters: [],
     openChapter: null,
     chapterText: '',
-    reviewedText: '',
     openNote: null,
     noteText: '',
+    chapterVersion: null,
+    noteVersion: null,
+    conflict: null,
+    draft: null,
     chapterLoading: false,
     noteLoading: false,
     view: 'editor',
     unsaved: false,
-    wordCount: 0,
     error: null,
     scope: freshProjectScope(),
   } satisfies Partial<WorkspaceState>;
@@ -70,10 +111,58 @@ export const initialWorkspaceState: WorkspaceState = {
   ...freshProjectState(),
   project: null,
   generation: 0,
+  loads: 0,
+  saves: 0,
+  notice: null,
   profileType: 'character',
   editor: null,
-  selectionText: '',
+  editorDoc: null,
 };
+
+/** The document the view shows in an editor: the open note in `notes`, the open chapter in `editor`. */
+export function shownDocument(state: WorkspaceState): DocumentRef | null {
+  if (state.view === 'notes') return state.openNote ? { kind: 'note', ...state.openNote } : null;
+  if (state.view === 'editor') {
+    return state.openChapter ? { kind: 'chapter', filename: state.openChapter.filename, title: state.openChapter.title } : null;
+  }
+  return null;
+}
+
+/** The text of record of a document kind. */
+export function recordText(state: WorkspaceState, kind: DocumentRef['kind']): string {
+  return kind === 'chapter' ? state.chapterText : state.noteText;
+}
+
+/** The version the text of record of a document kind was read or saved as. */
+export function recordVersion(state: WorkspaceState, kind: DocumentRef['kind']): string | null {
+  return kind === 'chapter' ? state.chapterVersion : state.noteVersion;
+}
+
+/** The state members that hold a kind's text of record and its version. */
+export function recordPatch(kind: DocumentRef['kind'], text: string, version: string | null): Partial<WorkspaceState> {
+  return kind === 'chapter' ? { chapterText: text, chapterVersion: version } : { noteText: text, noteVersion: version };
+}
+
+/** True when `doc` is still the open chapter or the open note. */
+export function isOpenDocument(state: WorkspaceState, doc: Pick<DocumentRef, 'kind' | 'filename'>): boolean {
+  const open = doc.kind === 'chapter' ? state.openChapter : state.openNote;
+  return open?.filename === doc.filename;
+}
+
+export function sameDocument(a: Pick<DocumentRef, 'kind' | 'filename'> | null, b: Pick<DocumentRef, 'kind' | 'filename'> | null) {
+  return a !== null && b !== null && a.kind === b.kind && a.filename === b.filename;
+}
+
+/** The text a new editor of `doc` starts from: its draft when one was kept, else its text of record. */
+export function editorSeed(state: WorkspaceState, doc: DocumentRef): string {
+  return sameDocument(state.draft, doc) ? state.draft!.text : recordText(state, doc.kind);
+}
+
+/** The document whose edits the unsaved flag stands for. */
+export function unsavedDocument(state: WorkspaceState): DocumentRef | null {
+  if (!state.unsaved) return null;
+  return state.draft ?? shownDocument(state);
+}
 
 export type WorkspaceStore = Store<WorkspaceState> & {
   update(change: Partial<WorkspaceState> | ((state: WorkspaceState) => Partial<WorkspaceState>)): void;

@@ -1,11 +1,16 @@
-/** The run's modal question before it overwrites a stored scene summary. */
+/** The run's modal question before it overwrites a stored scene summary; the safe answer has the focus. */
+import { useRef } from 'react';
+import { useModalFocus } from '../kit/useModalFocus';
 import type { PendingOverwrite } from './useSceneSummaryRun';
 
 export function OverwriteSceneDialog({ question }: { question: PendingOverwrite }) {
   const { index, existingTitle, total, answer } = question;
+  const dialog = useRef<HTMLDivElement>(null);
+  useModalFocus(dialog, () => answer('cancel'));
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/60">
       <div
+        ref={dialog}
         role="dialog"
         aria-modal="true"
         aria-labelledby="overwrite-scene-heading"
@@ -30,6 +35,7 @@ export function OverwriteSceneDialog({ question }: { question: PendingOverwrite 
           </button>
           <button
             type="button"
+            data-autofocus
             title="Skip this scene; keep the existing summary"
             onClick={() => answer('no')}
             className="btn"
@@ -38,7 +44,6 @@ export function OverwriteSceneDialog({ question }: { question: PendingOverwrite 
           </button>
           <button
             type="button"
-            autoFocus
             title="Regenerate and overwrite this scene's summary"
             onClick={() => answer('yes')}
             className="btn btn-primary"

@@ -63,7 +63,7 @@ describe('useSceneSummaryRun', () => {
     // A second start while running does nothing.
     act(() => startRun());
     fireEvent.click(screen.getByRole('button', { name: 'No (Skip)' }));
-    expect((await screen.findByRole('status')).textContent).toBe('Generating Scene 2 of 2...');
+    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('Generating Scene 2 of 2...'));
     await act(async () => generation.resolve({ title: 'Gale', content: 'c' }));
 
     await waitFor(() => expect(given.showSceneList).toHaveBeenCalledWith('01-arrival.md'));

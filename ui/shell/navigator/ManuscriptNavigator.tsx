@@ -108,9 +108,7 @@ export function ManuscriptNavigator(props: ManuscriptNavigatorProps) {
                   summaryAncestor={props.isSummaryAncestor?.(chapter) ?? false}
                   expanded={scope.expandedChapters.has(chapter.filename)}
                   onToggle={() => actions.toggleExpanded(chapter.filename)}
-                  onOpen={() => {
-                    if (!shown) void actions.loadChapter(chapter);
-                  }}
+                  onOpen={() => void actions.showChapter(chapter)}
                   onRename={(title) => void actions.renameChapter(chapter.filename, title)}
                   onDelete={() => void actions.deleteChapter(chapter)}
                 >
@@ -127,7 +125,7 @@ export function ManuscriptNavigator(props: ManuscriptNavigatorProps) {
             icon={<Compass size={14} />}
             active={outlineActive}
             onClick={() =>
-              props.hasPlanningScreen ? actions.setView('outline_planner') : void actions.loadNote(outlineNote.filename, outlineNote.title)
+              props.hasPlanningScreen ? actions.setView('outline_planner') : void actions.showNote(outlineNote.filename, outlineNote.title)
             }
           />
           <NavEntry
@@ -135,7 +133,7 @@ export function ManuscriptNavigator(props: ManuscriptNavigatorProps) {
             hint="Rules for tone, voice, and punctuation"
             icon={<FileText size={14} />}
             active={view === 'notes' && openNote?.filename === styleGuideNote.filename}
-            onClick={() => void actions.loadNote(styleGuideNote.filename, styleGuideNote.title)}
+            onClick={() => void actions.showNote(styleGuideNote.filename, styleGuideNote.title)}
           />
         </NavSection>
         {props.hasPipeline && (

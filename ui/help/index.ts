@@ -1,0 +1,2 @@
+/** The help assistant's public surface: the floating help chat. */
+export { HelpAssistant } from './HelpAssistant';

@@ -1,0 +1,4 @@
+/** Versions' public surface: the conflict question, the history panel, and the disk check. */
+export { ConflictDialog, type ConflictDialogProps } from './ConflictDialog';
+export { HistoryPanel, type HistoryPanelProps } from './HistoryPanel';
+export { diskVersion, historyUsage, type DocumentAddress, type HistoryUsage } from './versionsApi';
