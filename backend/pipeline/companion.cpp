@@ -90,12 +90,10 @@ std::string viewing_block(const CompanionRequest& request) {
 }  // namespace
 
 std::vector<ai::ChatMessage> parse_companion_messages(const json& body) {
-  auto it = body.find("messages");
-  if (it == body.end() || it->is_null()) throw core::unprocessable("The field 'messages' is required.");
-  if (!it->is_array()) throw core::unprocessable("The field 'messages' must be a list.");
+  auto items = core::optional_object_list(body, "messages");
+  if (!items) throw core::unprocessable("The field 'messages' is required.");
   std::vector<ai::ChatMessage> messages;
-  for (const auto& item : *it) {
-    if (!item.is_object()) throw core::unprocessable("Each entry of 'messages' must be an object.");
+  for (const auto& item : *items) {
     std::string role = core::require_string(item, "role");
     if (role != "user" && role != "assistant")
       throw core::bad_request("A message's role must be 'user' or 'assistant'.");
