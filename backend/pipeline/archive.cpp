@@ -88,8 +88,9 @@ std::string snapshot_manuscript(const fs::path& root, const std::vector<std::str
   }
   nlohmann::json record = {{"taken_at", projects::now_iso()},
                            {"reason", reason},
-                           {"restore", "Copy the files of manuscript/ here back into the "
-                                       "project's manuscript/ folder."},
+                           {"restore",
+                            "Copy the files of manuscript/ here back into the "
+                            "project's manuscript/ folder."},
                            {"files", files}};
   core::write_file_atomic(snapshot / "snapshot.json", record.dump(2) + "\n");
   return project_relative(root, snapshot);

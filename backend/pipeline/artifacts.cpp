@@ -12,7 +12,9 @@ namespace {
 constexpr std::array<std::string_view, 5> kCritics{"show", "voice", "palette", "continuity",
                                                    "naturalism"};
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 }  // namespace
 

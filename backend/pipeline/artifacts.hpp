@@ -52,9 +52,9 @@ std::string plan(int unit);                                    // design/chapter
 std::string draft(int unit);                                   // prose/chapter_01_draft.md
 std::string chapter(int unit);                                 // prose/chapter_01.md
 std::string critic_review(int unit, std::string_view critic);  // reviews/chapter_01/show.json
-std::string author_review(int unit);                           // reviews/chapter_01/author_review.md
-std::string editorial(int unit);                               // reviews/chapter_01/editorial.json
-std::string verify(int unit);                                  // reviews/chapter_01/verify.json
+std::string author_review(int unit);  // reviews/chapter_01/author_review.md
+std::string editorial(int unit);      // reviews/chapter_01/editorial.json
+std::string verify(int unit);         // reviews/chapter_01/verify.json
 }  // namespace layout
 
 /// Reads and writes a project's pipeline files; every write is atomic.

@@ -86,14 +86,16 @@ PhaseRun run_adversarial(PhaseContext& ctx) {
     for (size_t i = 0; i < parts.size(); ++i) {
       const std::string label =
           parts.size() == 1 ? "the whole" : fmt::format("part {} of {}", i + 1, parts.size());
-      json answer = model.ask_json(ai::fill(pipeline_prompt("adversarial_user"),
-                                            {{"part_label", label},
-                                             {"title", ctx.meta.title},
-                                             {"concept", material.concept_text},
-                                             {"manuscript", std::string(parts[i])}}));
+      json answer = model.ask_json(
+          ai::fill(pipeline_prompt("adversarial_user"), {{"part_label", label},
+                                                         {"title", ctx.meta.title},
+                                                         {"concept", material.concept_text},
+                                                         {"manuscript", std::string(parts[i])}}));
       std::string part_verdict = reply_text(answer, {"verdict"});
-      for (char& c : part_verdict) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (verdict.empty() || severity_rank(part_verdict) > severity_rank(verdict)) verdict = part_verdict;
+      for (char& c : part_verdict)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (verdict.empty() || severity_rank(part_verdict) > severity_rank(verdict))
+        verdict = part_verdict;
       if (auto text = reply_text(answer, {"summary"}); !text.empty())
         summary += (summary.empty() ? "" : "\n\n") + text;
       for (const auto& item : reply_list(answer, {"findings", "issues"})) {
@@ -101,7 +103,8 @@ PhaseRun run_adversarial(PhaseContext& ctx) {
         json finding = {{"quote", reply_text(item, {"quote"})},
                         {"issue", reply_text(item, {"issue", "problem"})},
                         {"severity", reply_text(item, {"severity"})}};
-        if (auto chapter = item.find("chapter"); chapter != item.end() && chapter->is_number_integer())
+        if (auto chapter = item.find("chapter");
+            chapter != item.end() && chapter->is_number_integer())
           finding["chapter"] = *chapter;
         auto line = locate_quote(*manuscript, finding["quote"].get<std::string>());
         finding["located"] = line.has_value();

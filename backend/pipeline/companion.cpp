@@ -36,9 +36,10 @@ std::string run_summary(const RunState& state) {
     std::string units, passed;
     for (int u : state.units) units += (units.empty() ? "" : ", ") + std::to_string(u);
     for (int u : state.passed_units) passed += (passed.empty() ? "" : ", ") + std::to_string(u);
-    out += fmt::format("Chapters: {}\nCurrent chapter: {}\nChapters that passed their verify "
-                       "gate: {}\n",
-                       units, state.current_unit(), passed.empty() ? "none yet" : passed);
+    out += fmt::format(
+        "Chapters: {}\nCurrent chapter: {}\nChapters that passed their verify "
+        "gate: {}\n",
+        units, state.current_unit(), passed.empty() ? "none yet" : passed);
   }
   out += fmt::format("Steps taken: {}\nMode: {}\n", state.steps, state.mode);
   if (state.last_error) out += "Last error: " + *state.last_error + "\n";
@@ -119,12 +120,11 @@ json companion_reply(ai::AiService& ai, const CompanionRequest& request) {
                                        {{"run", run_summary(state)},
                                         {"artifacts", artifacts_summary(request.root)},
                                         {"viewing", viewing_block(request)}});
-  ai::AiTarget target =
-      ai.prepare(request.model_id, meta.default_model, meta.content_mode_default);
+  ai::AiTarget target = ai.prepare(request.model_id, meta.default_model, meta.content_mode_default);
   std::vector<ai::ChatMessage> messages = {
-      {"system", pipeline_system_text(meta,
-                                      trimmed(pipeline_prompt("companion_system")) + "\n\n" + context,
-                                      "", "", "companion_role")}};
+      {"system",
+       pipeline_system_text(meta, trimmed(pipeline_prompt("companion_system")) + "\n\n" + context,
+                            "", "", "companion_role")}};
   messages.insert(messages.end(), request.messages.begin(), request.messages.end());
   ai::AiReply reply = ai.send(target, std::move(messages), request.cancelled);
 

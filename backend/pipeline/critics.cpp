@@ -38,8 +38,9 @@ std::vector<CriticReview> reviews_by_models(PhaseContext& ctx, std::string_view 
   const auto plan = read_plan(ctx.files, ctx.unit);
   const ChapterOutline* outline = find_chapter(material.outline, ctx.unit);
   const std::string title = chapter_title(plan, outline, ctx.unit);
-  const std::string plan_block =
-      plan ? plan_text(*plan) : outline ? chapter_outline_text(*outline) : "(no plan)";
+  const std::string plan_block = plan      ? plan_text(*plan)
+                                 : outline ? chapter_outline_text(*outline)
+                                           : "(no plan)";
   const std::string body = trimmed(chapter_body(draft));
   std::vector<CriticReview> reviews;
   for (auto critic : critic_types()) {

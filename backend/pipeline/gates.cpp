@@ -28,7 +28,8 @@ struct Check {
 
 json checks_json(const std::vector<Check>& checks) {
   json out = json::array();
-  for (const auto& c : checks) out.push_back({{"check", c.name}, {"ok", c.ok}, {"detail", c.detail}});
+  for (const auto& c : checks)
+    out.push_back({{"check", c.name}, {"ok", c.ok}, {"detail", c.detail}});
   return out;
 }
 
@@ -38,9 +39,7 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
   return out;
 }
 
-std::string short_quote(const std::string& quote) {
-  return excerpt(quote, 120);
-}
+std::string short_quote(const std::string& quote) { return excerpt(quote, 120); }
 
 /// How the editor answered each finding, by finding id.
 std::map<std::string, std::string> resolutions(const Artifacts& files, int unit) {
@@ -55,14 +54,16 @@ std::map<std::string, std::string> resolutions(const Artifacts& files, int unit)
 Check word_count_check(int words, int target) {
   const int least = static_cast<int>(std::ceil(target * kMinShare));
   const int most = static_cast<int>(std::floor(target * kMaxShare));
-  Check check{"word_count", true, fmt::format("{} words; the plan asks for about {}.", words, target)};
+  Check check{"word_count", true,
+              fmt::format("{} words; the plan asks for about {}.", words, target)};
   if (words < least) {
     check.ok = false;
-    check.detail = fmt::format("{} words, short of the plan's {} (at least {} needed).", words,
-                               target, least);
+    check.detail =
+        fmt::format("{} words, short of the plan's {} (at least {} needed).", words, target, least);
   } else if (words > most) {
     check.ok = false;
-    check.detail = fmt::format("{} words, far over the plan's {} (at most {}).", words, target, most);
+    check.detail =
+        fmt::format("{} words, far over the plan's {} (at most {}).", words, target, most);
   }
   return check;
 }
@@ -76,8 +77,8 @@ PhaseRun run_verify(PhaseContext& ctx) {
 
   auto chapter = ctx.files.read(layout::chapter(unit));
   if (!chapter || core::trim_view(*chapter).empty()) {
-    checks.push_back({"chapter", false,
-                      "there is no edited chapter yet (the editorial phase writes it)."});
+    checks.push_back(
+        {"chapter", false, "there is no edited chapter yet (the editorial phase writes it)."});
   } else {
     words = static_cast<int>(count_words(chapter_body(*chapter)));
     checks.push_back(word_count_check(words, target));
@@ -113,12 +114,12 @@ PhaseRun run_verify(PhaseContext& ctx) {
       const bool still_there = chapter && locate_quote(*chapter, f.quote).has_value();
       const bool addressed = action == "rejected" || action == "author" ||
                              (!still_there && (action.empty() || action == "fixed"));
-      checks.push_back({f.id, addressed,
-                        addressed ? fmt::format("the blocking {} finding “{}” was addressed.",
-                                                critic, quote)
-                                  : fmt::format("the blocking {} finding “{}” ({}) was not "
-                                                "addressed.",
-                                                critic, quote, f.issue)});
+      checks.push_back(
+          {f.id, addressed,
+           addressed ? fmt::format("the blocking {} finding “{}” was addressed.", critic, quote)
+                     : fmt::format("the blocking {} finding “{}” ({}) was not "
+                                   "addressed.",
+                                   critic, quote, f.issue)});
     }
   }
 
@@ -126,9 +127,12 @@ PhaseRun run_verify(PhaseContext& ctx) {
   for (const auto& c : checks)
     if (!c.ok) failures.push_back(fmt::format("Chapter {}: {}", unit, c.detail));
   const bool passed = failures.empty();
-  json gate = {{"verdict", passed ? "PASS" : "FAIL"}, {"chapter", unit},
-               {"word_count", words},                 {"target_words", target},
-               {"checks", checks_json(checks)},       {"chapter_failures", failures}};
+  json gate = {{"verdict", passed ? "PASS" : "FAIL"},
+               {"chapter", unit},
+               {"word_count", words},
+               {"target_words", target},
+               {"checks", checks_json(checks)},
+               {"chapter_failures", failures}};
 
   PhaseRun run;
   run.result["artifact"] = ctx.files.write_json(layout::verify(unit), gate);
@@ -216,14 +220,10 @@ PhaseRun run_finalize(PhaseContext& ctx) {
   }
 
   const std::string verdict = failures.empty() ? "PASS" : units_failed ? "FAIL" : "INCOMPLETE";
-  json manifest = {{"verdict", verdict},
-                   {"run_id", ctx.state.run_id},
-                   {"project", ctx.meta.title},
-                   {"checked_at", projects::now_iso()},
-                   {"chapters", units},
-                   {"chapters_detected", detected},
-                   {"total_items", items.size()},
-                   {"items", items},
+  json manifest = {{"verdict", verdict},          {"run_id", ctx.state.run_id},
+                   {"project", ctx.meta.title},   {"checked_at", projects::now_iso()},
+                   {"chapters", units},           {"chapters_detected", detected},
+                   {"total_items", items.size()}, {"items", items},
                    {"chapter_failures", failures}};
   PhaseRun run;
   json artifacts = json::array({ctx.files.write_json(layout::kManifest, manifest)});
@@ -232,7 +232,8 @@ PhaseRun run_finalize(PhaseContext& ctx) {
         layout::kCompletionPass,
         fmt::format("COMPLETION_PASS\n\nProject: {}\nRun: {}\nChapters: {}\nChecked: {}\n\nEvery "
                     "chapter passed its verify gate and the completion manifest is complete.\n",
-                    ctx.meta.title, ctx.state.run_id, units.size(), manifest["checked_at"].get<std::string>())));
+                    ctx.meta.title, ctx.state.run_id, units.size(),
+                    manifest["checked_at"].get<std::string>())));
     run.outcome.outcome = Outcome::Passed;
   } else {
     ctx.files.remove(layout::kCompletionPass);

@@ -82,9 +82,10 @@ ManuscriptUpdate write_into_manuscript(const fs::path& root,
   std::vector<std::string> to_snapshot;
 
   for (const auto& chapter : chapters) {
-    Placement placement{&chapter,
-                        fmt::format("{:02}-{}.md", chapter.unit, core::slugify(chapter.title, "chapter")),
-                        {}};
+    Placement placement{
+        &chapter,
+        fmt::format("{:02}-{}.md", chapter.unit, core::slugify(chapter.title, "chapter")),
+        {}};
     std::optional<std::string> authors;
     for (const auto& entry : existing) {
       if (leading_number(entry.filename) != chapter.unit) continue;

@@ -157,8 +157,7 @@ std::string excerpt(std::string_view text, size_t limit, bool from_end) {
   if (text.size() <= limit) return std::string(text);
   if (from_end) {
     size_t start = text.size() - limit;
-    while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-      ++start;
+    while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
     return "(… earlier text left out)\n" + std::string(text.substr(start));
   }
   size_t cut = limit;

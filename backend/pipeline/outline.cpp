@@ -41,7 +41,8 @@ std::string without_chapter_prefix(std::string title) {
   std::string rest = trimmed(std::string_view(title).substr(i));
   while (!rest.empty() && (rest.front() == ':' || rest.front() == '-' || rest.front() == '.'))
     rest = trimmed(std::string_view(rest).substr(1));
-  if (rest.starts_with("—") || rest.starts_with("–")) rest = trimmed(std::string_view(rest).substr(3));
+  if (rest.starts_with("—") || rest.starts_with("–"))
+    rest = trimmed(std::string_view(rest).substr(3));
   return rest.empty() ? title : rest;
 }
 
@@ -67,7 +68,8 @@ Outline outline_from_json(const json& chapters) {
     if (chapter.title.empty()) continue;
     chapter.summary = reply_text(item, {"summary", "synopsis", "description"});
     auto words = item.find("target_words");
-    if (words != item.end() && words->is_number()) chapter.target_words = clamp_words(words->get<long long>());
+    if (words != item.end() && words->is_number())
+      chapter.target_words = clamp_words(words->get<long long>());
     outline.push_back(std::move(chapter));
   }
   renumber(outline);
@@ -78,8 +80,8 @@ Outline outline_from_markdown(std::string_view text) {
   Outline outline;
   for (const auto& section : split_sections(text, 3)) {
     if (section.heading.empty()) continue;
-    outline.push_back({0, without_chapter_prefix(section.heading), section.body,
-                       kDefaultChapterWords});
+    outline.push_back(
+        {0, without_chapter_prefix(section.heading), section.body, kDefaultChapterWords});
   }
   if (outline.empty()) {
     size_t start = 0;
@@ -87,8 +89,8 @@ Outline outline_from_markdown(std::string_view text) {
       size_t end = text.find('\n', start);
       if (end == std::string_view::npos) end = text.size();
       if (auto line = numbered_line(text.substr(start, end - start)); line && !line->first.empty())
-        outline.push_back({0, without_chapter_prefix(line->first), line->second,
-                           kDefaultChapterWords});
+        outline.push_back(
+            {0, without_chapter_prefix(line->first), line->second, kDefaultChapterWords});
       start = end + 1;
     }
   }

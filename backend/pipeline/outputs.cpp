@@ -39,21 +39,29 @@ std::string capitalised(std::string_view word) {
 
 std::vector<Category> expected(const std::vector<int>& units) {
   std::vector<Category> categories = {
-      {"bible", "Story Bible", {"bible"},
+      {"bible",
+       "Story Bible",
+       {"bible"},
        {{std::string(layout::kConcept), "Concept", "", ""},
         {std::string(layout::kOutline), "Outline", "", ""},
         {std::string(layout::kOutlineData), "Outline (data)", "", ""},
         {std::string(layout::kFormatRules), "Format rules", "", ""}}},
-      {"voice", "Voice", {"voice"},
+      {"voice",
+       "Voice",
+       {"voice"},
        {{std::string(layout::kVoiceCandidates), "Candidate voices", "", ""},
         {std::string(layout::kVoiceReview), "Voice review", "", ""},
         {std::string(layout::kVoiceSpec), "Locked voice spec", "", ""}}},
-      {"design", "Design", {"design"},
+      {"design",
+       "Design",
+       {"design"},
        {{std::string(layout::kEditorialLock), "Editorial lock", "outline", ""},
         {std::string(layout::kLockedOutline), "Locked outline", "outline", ""}}},
       {"prose", "Prose", {"prose"}, {}},
       {"reviews", "Reviews", {"reviews"}, {}},
-      {"manifest", "Manifest", {"manifest"},
+      {"manifest",
+       "Manifest",
+       {"manifest"},
        {{std::string(layout::kManifest), "Completion manifest", "", ""},
         {std::string(layout::kCompletionPass), "COMPLETION_PASS", "", ""},
         {std::string(layout::kRunState), "Run state", "", ""}}},
@@ -64,7 +72,8 @@ std::vector<Category> expected(const std::vector<int>& units) {
   for (int unit : units) {
     const std::string group = unit_tag(unit);
     design.entries.push_back({layout::plan(unit), fmt::format("Chapter {} plan", unit), group, ""});
-    prose.entries.push_back({layout::draft(unit), fmt::format("Chapter {} draft", unit), group, ""});
+    prose.entries.push_back(
+        {layout::draft(unit), fmt::format("Chapter {} draft", unit), group, ""});
     prose.entries.push_back(
         {layout::chapter(unit), fmt::format("Chapter {} (edited)", unit), group, ""});
     for (auto critic : critic_types()) {
@@ -72,12 +81,12 @@ std::vector<Category> expected(const std::vector<int>& units) {
                                  fmt::format("{} critic", capitalised(critic)), group,
                                  std::string(critic)});
     }
-    reviews.entries.push_back(
-        {layout::editorial(unit), "Editorial evaluation", group, ""});
+    reviews.entries.push_back({layout::editorial(unit), "Editorial evaluation", group, ""});
     reviews.entries.push_back({layout::verify(unit), "Verify gate", group, ""});
   }
   prose.entries.push_back({std::string(layout::kAssembled), "Assembled novel", "assembled", ""});
-  reviews.entries.push_back({std::string(layout::kAdversarial), "Adversarial read", "manuscript", ""});
+  reviews.entries.push_back(
+      {std::string(layout::kAdversarial), "Adversarial read", "manuscript", ""});
   return categories;
 }
 
@@ -90,8 +99,8 @@ void add_unexpected(const Artifacts& files, Category& category) {
     const fs::path dir = files.file(folder);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) continue;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       if (!it->is_regular_file() || it->path().filename().string().starts_with(".")) continue;
       const std::string inner = it->path().lexically_relative(files.dir()).generic_string();
       if (known.count(inner)) continue;
@@ -100,7 +109,8 @@ void add_unexpected(const Artifacts& files, Category& category) {
       extra.push_back({inner, it->path().filename().string(), group, ""});
     }
   }
-  std::sort(extra.begin(), extra.end(), [](const Entry& a, const Entry& b) { return a.inner < b.inner; });
+  std::sort(extra.begin(), extra.end(),
+            [](const Entry& a, const Entry& b) { return a.inner < b.inner; });
   category.entries.insert(category.entries.end(), extra.begin(), extra.end());
 }
 
@@ -124,7 +134,8 @@ json output_catalogue(const fs::path& root) {
     size_t present = 0;
     for (const auto& e : category.entries) {
       auto text = files.exists(e.inner) ? files.read(e.inner) : std::nullopt;
-      json entry = {{"path", artifact_path(e.inner)}, {"label", e.label}, {"exists", text.has_value()}};
+      json entry = {
+          {"path", artifact_path(e.inner)}, {"label", e.label}, {"exists", text.has_value()}};
       if (!e.group.empty()) entry["group"] = e.group;
       if (!e.critic_type.empty()) entry["critic_type"] = e.critic_type;
       if (text) {
@@ -161,7 +172,9 @@ json output_file(const fs::path& root, std::string_view path) {
     throw core::bad_request("That path is a folder, not an artifact.");
   const std::string kind = is_json(inner) ? "json" : "markdown";
   auto text = files.read(inner);
-  json out = {{"path", std::string(path)}, {"exists", text.has_value()}, {"kind", kind},
+  json out = {{"path", std::string(path)},
+              {"exists", text.has_value()},
+              {"kind", kind},
               {"content", text.value_or("")}};
   if (text)
     if (auto words = words_of(inner, *text)) out["words"] = *words;

@@ -77,8 +77,7 @@ PhaseModel::PhaseModel(PhaseContext& ctx, std::string_view phase, std::string_vi
   const settings::AppSettings settings = ctx.ai.settings().load();
   target_ = ctx.ai.prepare(routed_model(settings, phase), ctx.meta.default_model,
                            ctx.meta.content_mode_default);
-  system_ =
-      pipeline_system_text(ctx.meta, instructions, ctx.state.instructions, ctx.direction);
+  system_ = pipeline_system_text(ctx.meta, instructions, ctx.state.instructions, ctx.direction);
 }
 
 json PhaseModel::ask_json(const std::string& user) {

@@ -58,8 +58,8 @@ std::optional<std::string> pending_content(const RunState& state) {
 }
 
 StepRecord step_record(const RunState& state, std::string outcome, std::string model) {
-  StepRecord step{state.steps, state.current_phase, std::nullopt, std::move(outcome),
-                  std::move(model), projects::now_iso()};
+  StepRecord step{state.steps,        state.current_phase, std::nullopt,
+                  std::move(outcome), std::move(model),    projects::now_iso()};
   if (is_per_unit(state.current_phase)) step.chapter = state.current_unit();
   return step;
 }
@@ -109,10 +109,13 @@ json PipelineService::start(const fs::path& root, const StartRequest& request) {
   RunGuard guard(root);
   const Artifacts files(root);
   const RunState previous = load_run(root);
-  StartOptions options{core::uuid_v4(), request.mode, request.project_name,
-                       trimmed(request.instructions).empty() ? previous.instructions
-                                                             : request.instructions,
-                       "bible", {}};
+  StartOptions options{
+      core::uuid_v4(),
+      request.mode,
+      request.project_name,
+      trimmed(request.instructions).empty() ? previous.instructions : request.instructions,
+      "bible",
+      {}};
   if (trimmed(options.project_name).empty()) options.project_name = projects::read_meta(root).title;
 
   std::optional<std::string> archive;
@@ -138,14 +141,15 @@ json PipelineService::advance(const fs::path& root, const std::string& instructi
   const RunState state = load_run(root);
   check_can_advance(state);
   const std::string phase = state.current_phase;
-  PhaseContext ctx{ai_,
-                   Artifacts(root),
-                   projects::read_meta(root),
-                   state,
-                   is_per_unit(phase) ? state.current_unit() : 0,
-                   trimmed(instructions) == trimmed(state.instructions) ? "" : trimmed(instructions),
-                   pending_content(state),
-                   cancelled};
+  PhaseContext ctx{
+      ai_,
+      Artifacts(root),
+      projects::read_meta(root),
+      state,
+      is_per_unit(phase) ? state.current_unit() : 0,
+      trimmed(instructions) == trimmed(state.instructions) ? "" : trimmed(instructions),
+      pending_content(state),
+      cancelled};
   PhaseRun run;
   try {
     run = phase_runner(phase)(ctx);
@@ -192,7 +196,8 @@ json PipelineService::reset(const fs::path& root) {
 json PipelineService::rerun(const fs::path& root, const std::string& phase,
                             std::optional<int> chapter) {
   RunGuard guard(root);
-  const RunState state = update_run(root, [&](RunState& current) { retarget(current, phase, chapter); });
+  const RunState state =
+      update_run(root, [&](RunState& current) { retarget(current, phase, chapter); });
   // The run is no longer complete; its old completion marker would say otherwise.
   Artifacts(root).remove(layout::kCompletionPass);
   return {{"retargeted", true}, {"state", to_public_json(state)}};

@@ -38,7 +38,8 @@ std::string project_notes(const PhaseContext& ctx) {
   add("The author's outline note", optional_note(ctx.files.root(), "outline.md"));
   add("The author's style guide", optional_note(ctx.files.root(), "style-guide.md"));
   add("The story profiles", story_profiles_context(ctx.files.root()));
-  if (out.empty()) return "The project has no notes yet: work from the creative brief and the story context.";
+  if (out.empty())
+    return "The project has no notes yet: work from the creative brief and the story context.";
   return "Build on the author's own material below; keep every fact it establishes.\n\n" +
          trimmed(out);
 }
@@ -60,8 +61,8 @@ PhaseRun run_bible(PhaseContext& ctx) {
     parts = bible_from_author(*ctx.override_text);
   } else {
     PhaseModel model(ctx, "bible", pipeline_prompt("bible_system"));
-    json answer =
-        model.ask_json(ai::fill(pipeline_prompt("bible_user"), {{"project_notes", project_notes(ctx)}}));
+    json answer = model.ask_json(
+        ai::fill(pipeline_prompt("bible_user"), {{"project_notes", project_notes(ctx)}}));
     parts = {reply_text(answer, {"concept", "premise"}),
              outline_from_json(reply_list(answer, {"chapters", "outline"})),
              reply_text(answer, {"format_rules", "format"})};
@@ -109,17 +110,17 @@ PhaseRun run_voice(PhaseContext& ctx) {
     const std::string first_chapter = material.outline.empty()
                                           ? "(The outline has no chapters yet.)"
                                           : chapter_outline_text(material.outline.front());
-    json drafted = model.ask_json(ai::fill(pipeline_prompt("voice_candidates_user"),
-                                           {{"count", "three"},
-                                            {"concept", material.concept_text},
-                                            {"format_rules", material.format_rules},
-                                            {"first_chapter", first_chapter}}));
+    json drafted = model.ask_json(
+        ai::fill(pipeline_prompt("voice_candidates_user"), {{"count", "three"},
+                                                            {"concept", material.concept_text},
+                                                            {"format_rules", material.format_rules},
+                                                            {"first_chapter", first_chapter}}));
     parts.candidates = candidates_markdown(reply_list(drafted, {"candidates", "voices"}));
     if (parts.candidates.empty()) throw unusable(model.model_id(), "candidate voices");
-    json judged = model.ask_json(ai::fill(pipeline_prompt("voice_review_user"),
-                                          {{"concept", material.concept_text},
-                                           {"format_rules", material.format_rules},
-                                           {"candidates", parts.candidates}}));
+    json judged = model.ask_json(
+        ai::fill(pipeline_prompt("voice_review_user"), {{"concept", material.concept_text},
+                                                        {"format_rules", material.format_rules},
+                                                        {"candidates", parts.candidates}}));
     parts.spec = reply_text(judged, {"voice_spec", "spec"});
     if (parts.spec.empty()) throw unusable(model.model_id(), "a voice spec");
     parts.review = reply_text(judged, {"review"});
@@ -154,16 +155,17 @@ PhaseRun run_editorial_lock(PhaseContext& ctx) {
     locked = outline_in_notes(notes).value_or(drafted);
   } else {
     PhaseModel model(ctx, "editorial_lock", pipeline_prompt("lock_system"));
-    json answer = model.ask_json(ai::fill(pipeline_prompt("lock_user"),
-                                          {{"concept", material.concept_text},
-                                           {"outline", outline_markdown(drafted, "Outline")},
-                                           {"format_rules", material.format_rules},
-                                           {"voice_spec", material.voice_spec}}));
+    json answer = model.ask_json(
+        ai::fill(pipeline_prompt("lock_user"), {{"concept", material.concept_text},
+                                                {"outline", outline_markdown(drafted, "Outline")},
+                                                {"format_rules", material.format_rules},
+                                                {"voice_spec", material.voice_spec}}));
     notes = "## Assessment\n\n" + reply_text(answer, {"assessment", "review"});
     std::string changes;
     for (const auto& change : reply_list(answer, {"changes"}))
       if (change.is_string()) changes += "- " + trimmed(change.get<std::string>()) + "\n";
-    notes += "\n\n## Changes\n\n" + (changes.empty() ? "None: the outline stands as drafted.\n" : changes);
+    notes += "\n\n## Changes\n\n" +
+             (changes.empty() ? "None: the outline stands as drafted.\n" : changes);
     locked = outline_from_json(reply_list(answer, {"chapters", "outline"}));
     if (locked.empty()) locked = drafted;
     run.model_used = model.model_id();

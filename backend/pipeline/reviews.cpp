@@ -29,8 +29,12 @@ std::string severity_of(const json& item) {
 }
 
 json finding_json(const Finding& f) {
-  json out = {{"id", f.id},         {"quote", f.quote},         {"issue", f.issue},
-              {"severity", f.severity}, {"suggestion", f.suggestion}, {"located", f.line.has_value()}};
+  json out = {{"id", f.id},
+              {"quote", f.quote},
+              {"issue", f.issue},
+              {"severity", f.severity},
+              {"suggestion", f.suggestion},
+              {"located", f.line.has_value()}};
   if (f.line) out["line"] = *f.line;
   return out;
 }
@@ -38,8 +42,8 @@ json finding_json(const Finding& f) {
 }  // namespace
 
 size_t CriticReview::located_findings() const {
-  return static_cast<size_t>(
-      std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return f.line.has_value(); }));
+  return static_cast<size_t>(std::count_if(findings.begin(), findings.end(),
+                                           [](const Finding& f) { return f.line.has_value(); }));
 }
 
 bool CriticReview::substance_ok() const {
@@ -104,8 +108,9 @@ std::optional<CriticReview> read_review(const Artifacts& files, int unit,
   review.source = reply_text(*stored, {"source"});
   for (const auto& item : reply_list(*stored, {"findings"})) {
     if (!item.is_object()) continue;
-    Finding f{reply_text(item, {"id"}), reply_text(item, {"quote"}), reply_text(item, {"issue"}),
-              reply_text(item, {"severity"}), reply_text(item, {"suggestion"}), std::nullopt};
+    Finding f{reply_text(item, {"id"}),         reply_text(item, {"quote"}),
+              reply_text(item, {"issue"}),      reply_text(item, {"severity"}),
+              reply_text(item, {"suggestion"}), std::nullopt};
     if (auto line = item.find("line"); line != item.end() && line->is_number_unsigned())
       f.line = line->get<size_t>();
     review.findings.push_back(std::move(f));

@@ -39,9 +39,8 @@ void register_routes(core::HttpApi& api, ai::AiService& ai) {
 
   api.get("/api/pipeline/run-state",
           [service](const ApiRequest& req) { return service->run_state(project_of(req)); });
-  api.get("/api/pipeline/check-existing", [service](const ApiRequest& req) {
-    return service->existing_material(project_of(req));
-  });
+  api.get("/api/pipeline/check-existing",
+          [service](const ApiRequest& req) { return service->existing_material(project_of(req)); });
   api.post("/api/pipeline/start-run", [service](const ApiRequest& req) {
     const json& body = req.body();
     const fs::path root = project_in_body(req);
@@ -58,7 +57,8 @@ void register_routes(core::HttpApi& api, ai::AiService& ai) {
     const json& body = req.body();
     const fs::path root = project_in_body(req);
     return service->set_override(root, core::require_string(body, "phase"),
-                                 chapter_in(body, "chapter"), core::require_string(body, "content"));
+                                 chapter_in(body, "chapter"),
+                                 core::require_string(body, "content"));
   });
   api.post("/api/pipeline/reset-run",
            [service](const ApiRequest& req) { return service->reset(project_in_body(req)); });
@@ -84,9 +84,8 @@ void register_routes(core::HttpApi& api, ai::AiService& ai) {
   });
   api.get("/api/pipeline/outputs",
           [](const ApiRequest& req) { return output_catalogue(project_of(req)); });
-  api.get("/api/pipeline/output-file", [](const ApiRequest& req) {
-    return output_file(project_of(req), req.query("path"));
-  });
+  api.get("/api/pipeline/output-file",
+          [](const ApiRequest& req) { return output_file(project_of(req), req.query("path")); });
 }
 
 }  // namespace tessaly::pipeline

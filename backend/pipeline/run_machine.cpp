@@ -70,9 +70,7 @@ void go_to_open_unit(RunState& state, std::string_view phase, size_t from) {
   }
 }
 
-void forget_pass(RunState& state, int unit) {
-  std::erase(state.passed_units, unit);
-}
+void forget_pass(RunState& state, int unit) { std::erase(state.passed_units, unit); }
 
 }  // namespace
 
@@ -193,8 +191,8 @@ void retarget(RunState& state, std::string_view phase, std::optional<int> chapte
     }
     auto index = index_of(state.units, unit);
     if (!index) {
-      throw core::bad_request(fmt::format("Chapter {} is not part of this run (chapters {}).",
-                                          unit, chapter_list(state.units)));
+      throw core::bad_request(fmt::format("Chapter {} is not part of this run (chapters {}).", unit,
+                                          chapter_list(state.units)));
     }
     forget_pass(state, unit);
     go_to(state, phase, index);

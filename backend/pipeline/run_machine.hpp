@@ -17,12 +17,12 @@ enum class Outcome { Done, Passed, Failed };
 
 /// Where the run goes next.
 enum class Move {
-  SameUnit,      // `to`, on the same chapter
-  FirstOpenUnit, // `to`, on the first chapter that has not passed; `assemble` when all have
-  NextOpenUnit,  // `to`, on the next chapter that has not passed; `assemble` when all have
-  Project,       // the project phase `to`
-  Complete,      // the run is complete
-  Redirect,      // where the failed gate points (its own phase when it points nowhere)
+  SameUnit,       // `to`, on the same chapter
+  FirstOpenUnit,  // `to`, on the first chapter that has not passed; `assemble` when all have
+  NextOpenUnit,   // `to`, on the next chapter that has not passed; `assemble` when all have
+  Project,        // the project phase `to`
+  Complete,       // the run is complete
+  Redirect,       // where the failed gate points (its own phase when it points nowhere)
 };
 
 struct Transition {

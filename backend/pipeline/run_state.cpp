@@ -42,8 +42,11 @@ std::vector<int> int_list(const json& object, const char* key) {
 }
 
 json step_json(const StepRecord& step) {
-  json out = {{"step", step.step},   {"phase", step.phase}, {"outcome", step.outcome},
-              {"model", step.model}, {"at", step.at}};
+  json out = {{"step", step.step},
+              {"phase", step.phase},
+              {"outcome", step.outcome},
+              {"model", step.model},
+              {"at", step.at}};
   if (step.chapter) out["chapter"] = *step.chapter;
   return out;
 }
@@ -104,16 +107,16 @@ RunState from_stored_json(const json& stored) {
   if (auto it = stored.find("pending_override"); it != stored.end() && it->is_object()) {
     auto phase = optional_text(*it, "phase");
     auto content = optional_text(*it, "content");
-    if (phase && content) state.pending_override = {*phase, optional_chapter(*it, "chapter"), *content};
+    if (phase && content)
+      state.pending_override = {*phase, optional_chapter(*it, "chapter"), *content};
   }
   if (auto it = stored.find("history"); it != stored.end() && it->is_array()) {
     for (const auto& item : *it) {
       if (!item.is_object()) continue;
-      state.history.push_back({member(item, "step", 0), member(item, "phase", std::string()),
-                               optional_chapter(item, "chapter"),
-                               member(item, "outcome", std::string()),
-                               member(item, "model", std::string()),
-                               member(item, "at", std::string())});
+      state.history.push_back(
+          {member(item, "step", 0), member(item, "phase", std::string()),
+           optional_chapter(item, "chapter"), member(item, "outcome", std::string()),
+           member(item, "model", std::string()), member(item, "at", std::string())});
     }
   }
   return state;

@@ -48,7 +48,8 @@ std::string plan_or_outline(const ChapterWork& work) {
 /// verify gate's reasons. "" when it has not been reviewed.
 std::string review_feedback(const Artifacts& files, int unit) {
   std::string out = findings_text(read_reviews(files, unit), false);
-  if (auto gate = files.read_json(layout::verify(unit)); gate && gate->value("verdict", "") != "PASS") {
+  if (auto gate = files.read_json(layout::verify(unit));
+      gate && gate->value("verdict", "") != "PASS") {
     for (const auto& reason : reply_list(*gate, {"chapter_failures"}))
       if (reason.is_string()) out += "\n- [verify gate] " + reason.get<std::string>();
   }
@@ -80,24 +81,27 @@ PhaseRun run_architect(PhaseContext& ctx) {
     PhaseModel model(ctx, "architect", pipeline_prompt("architect_system"));
     std::string previous;
     if (work.plan)
-      previous = "\nThe chapter's previous plan (revise it):\n<<<PREVIOUS\n" + plan_text(*work.plan) +
-                 "\nPREVIOUS>>>\n";
+      previous = "\nThe chapter's previous plan (revise it):\n<<<PREVIOUS\n" +
+                 plan_text(*work.plan) + "\nPREVIOUS>>>\n";
     std::string feedback = review_feedback(ctx.files, ctx.unit);
     if (!feedback.empty())
-      feedback = "\nWhat the reviewers found in the chapter's last draft (plan so the next draft "
-                 "avoids it):\n<<<FEEDBACK\n" + feedback + "\nFEEDBACK>>>\n";
-    plan = model.ask_json(ai::fill(
-        pipeline_prompt("architect_user"),
-        {{"chapter", std::to_string(ctx.unit)},
-         {"chapter_count", chapter_count(work)},
-         {"chapter_title", work.title},
-         {"chapter_outline", work.outline ? chapter_outline_text(*work.outline) : "(not in the outline)"},
-         {"outline", outline_text(work.material.outline)},
-         {"concept", work.material.concept_text},
-         {"format_rules", work.material.format_rules},
-         {"previous_plan", previous},
-         {"feedback", feedback},
-         {"target_words", std::to_string(work.target_words)}}));
+      feedback =
+          "\nWhat the reviewers found in the chapter's last draft (plan so the next draft "
+          "avoids it):\n<<<FEEDBACK\n" +
+          feedback + "\nFEEDBACK>>>\n";
+    plan = model.ask_json(
+        ai::fill(pipeline_prompt("architect_user"),
+                 {{"chapter", std::to_string(ctx.unit)},
+                  {"chapter_count", chapter_count(work)},
+                  {"chapter_title", work.title},
+                  {"chapter_outline",
+                   work.outline ? chapter_outline_text(*work.outline) : "(not in the outline)"},
+                  {"outline", outline_text(work.material.outline)},
+                  {"concept", work.material.concept_text},
+                  {"format_rules", work.material.format_rules},
+                  {"previous_plan", previous},
+                  {"feedback", feedback},
+                  {"target_words", std::to_string(work.target_words)}}));
     if (!plan.is_object()) plan = json{{"plan", plan}};
     plan["source"] = "model";
     run.model_used = model.model_id();
@@ -141,7 +145,8 @@ std::string revision_block(const PhaseContext& ctx) {
   auto earlier = ctx.files.read(layout::chapter(ctx.unit));
   if (!earlier) earlier = ctx.files.read(layout::draft(ctx.unit));
   if (!earlier || core::trim_view(*earlier).empty()) return "";
-  if (feedback.empty()) feedback = "(The reviewers found nothing to fix; make the prose better where you can.)";
+  if (feedback.empty())
+    feedback = "(The reviewers found nothing to fix; make the prose better where you can.)";
   return ai::fill(pipeline_prompt("writer_revision"),
                   {{"draft", trimmed(chapter_body(*earlier))}, {"findings", feedback}});
 }
@@ -167,9 +172,9 @@ PhaseRun run_writer(PhaseContext& ctx) {
          {"concept", work.material.concept_text},
          {"neighbours", neighbours_text(work, ctx.unit)},
          {"previous_ending", previous_ending(ctx)},
-         {"profiles", profiles.empty() ? ""
-                                       : ai::fill(pipeline_prompt("writer_profiles"),
-                                                  {{"profiles", profiles}})},
+         {"profiles", profiles.empty()
+                          ? ""
+                          : ai::fill(pipeline_prompt("writer_profiles"), {{"profiles", profiles}})},
          {"revision", revision_block(ctx)}}));
     run.model_used = model.model_id();
   }
@@ -214,14 +219,14 @@ PhaseRun run_editorial(PhaseContext& ctx) {
   } else {
     PhaseModel model(ctx, "editorial", pipeline_prompt("editorial_system"));
     const std::string findings = findings_text(reviews, false);
-    json answer = model.ask_json(ai::fill(
-        pipeline_prompt("editorial_user"),
-        {{"chapter", std::to_string(ctx.unit)},
-         {"chapter_title", work.title},
-         {"plan", plan_or_outline(work)},
-         {"voice_spec", work.material.voice_spec},
-         {"findings", findings.empty() ? "(The critics found nothing.)" : findings},
-         {"chapter_text", trimmed(chapter_body(draft))}}));
+    json answer = model.ask_json(
+        ai::fill(pipeline_prompt("editorial_user"),
+                 {{"chapter", std::to_string(ctx.unit)},
+                  {"chapter_title", work.title},
+                  {"plan", plan_or_outline(work)},
+                  {"voice_spec", work.material.voice_spec},
+                  {"findings", findings.empty() ? "(The critics found nothing.)" : findings},
+                  {"chapter_text", trimmed(chapter_body(draft))}}));
     const std::string revised = reply_text(answer, {"revised_chapter", "chapter", "revised_text"});
     edited = revised.empty() ? draft : chapter_markdown(work.title, revised);
     record = {{"source", "model"},
@@ -233,8 +238,9 @@ PhaseRun run_editorial(PhaseContext& ctx) {
   const size_t words = count_words(chapter_body(edited));
   record["chapter"] = ctx.unit;
   record["word_count"] = words;
-  run.result["artifacts"] = json::array({ctx.files.write(layout::chapter(ctx.unit), edited),
-                                         ctx.files.write_json(layout::editorial(ctx.unit), record)});
+  run.result["artifacts"] =
+      json::array({ctx.files.write(layout::chapter(ctx.unit), edited),
+                   ctx.files.write_json(layout::editorial(ctx.unit), record)});
   run.result["word_count"] = words;
   return run;
 }

@@ -20,15 +20,17 @@ TEST_F(PipelineTest, TheCompanionSeesTheRunAndTheArtifactBeingRead) {
                               {"model_id", "fakeco/writer"},
                               {"context_artifact", "pipeline/bible/concept.md"}});
   ASSERT_EQ(answer.status, 200) << answer.detail();
-  EXPECT_EQ(answer.body, json({{"reply", "The bible has **two** chapters."},
-                               {"model_used", "fakeco/writer"},
-                               {"suggested_instructions", "A winter book, quieter and more interior."}}));
+  EXPECT_EQ(answer.body,
+            json({{"reply", "The bible has **two** chapters."},
+                  {"model_used", "fakeco/writer"},
+                  {"suggested_instructions", "A winter book, quieter and more interior."}}));
 
   const auto sent = fake.received("chat").back();
   const std::string system = system_of(sent);
-  for (const char* part : {"Current phase: Voice selection (voice)", "Chapters: 1, 2",
-                           "A winter book.", "pipeline/bible/concept.md",
-                           "Mara keeps the last lighthouse of Glass Harbour.", "Story Bible: 4 of 4"})
+  for (const char* part :
+       {"Current phase: Voice selection (voice)", "Chapters: 1, 2", "A winter book.",
+        "pipeline/bible/concept.md", "Mara keeps the last lighthouse of Glass Harbour.",
+        "Story Bible: 4 of 4"})
     EXPECT_TRUE(contains(system, part)) << part << "\n" << system;
   ASSERT_EQ(sent.body["messages"].size(), 4u) << "the whole conversation follows the system text";
   EXPECT_EQ(user_of(sent), "Make it quieter.");
@@ -40,7 +42,8 @@ TEST_F(PipelineTest, APlainAnswerIsAReplyWithoutASuggestion) {
   ASSERT_EQ(answer.status, 200) << answer.detail();
   EXPECT_EQ(answer.body["reply"], "No run yet. Start one in the Run tab.");
   EXPECT_EQ(answer.body["suggested_instructions"], "");
-  EXPECT_EQ(answer.body["model_used"], "fakeco/default") << "the project's, else the global default";
+  EXPECT_EQ(answer.body["model_used"], "fakeco/default")
+      << "the project's, else the global default";
   EXPECT_TRUE(contains(system_of(fake.received("chat").back()), "No run is active"));
 }
 

@@ -74,12 +74,14 @@ TEST_F(PipelineTest, TheAdvanceReplyCarriesWhatTheScreenShows) {
   script_critics({critic("REVISE", {{"Sentence 2 of chapter 1 keeps the harbour lamp burning."}})});
   json critics = advance_ok();
   ASSERT_EQ(critics["result"]["critics"].size(), 5u);
-  EXPECT_EQ(critics["result"]["critics"][0],
-            json({{"critic_type", "show"}, {"verdict", "REVISE"}, {"located_findings", 1},
-                  {"gate_substance_ok", true}}));
+  EXPECT_EQ(critics["result"]["critics"][0], json({{"critic_type", "show"},
+                                                   {"verdict", "REVISE"},
+                                                   {"located_findings", 1},
+                                                   {"gate_substance_ok", true}}));
   EXPECT_EQ(critics["result"]["critics"][1]["verdict"], "PASS");
 
-  script_editorial(prose(1, 280), json::array({{{"finding", "show-1"}, {"action", "rejected"},
+  script_editorial(prose(1, 280), json::array({{{"finding", "show-1"},
+                                                {"action", "rejected"},
                                                 {"note", "The repetition is the point."}}}));
   EXPECT_EQ(advance_ok()["result"]["word_count"], 280);
   json verify = advance_ok();
@@ -98,7 +100,8 @@ TEST_F(PipelineTest, TheOutputLibraryListsEveryArtifactByCategory) {
     keys.push_back(category["key"]);
     EXPECT_EQ(category["exists_count"], 0);
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"bible", "voice", "design", "prose", "reviews", "manifest"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"bible", "voice", "design", "prose", "reviews", "manifest"}));
 
   ASSERT_EQ(start().status, 200);
   script_whole_run(2);
@@ -120,17 +123,19 @@ TEST_F(PipelineTest, TheOutputLibraryListsEveryArtifactByCategory) {
     }
   }
 
-  auto concept_file = service.get("/api/pipeline/output-file",
-                                  {{"project_path", root.string()}, {"path", "pipeline/bible/concept.md"}});
+  auto concept_file =
+      service.get("/api/pipeline/output-file",
+                  {{"project_path", root.string()}, {"path", "pipeline/bible/concept.md"}});
   EXPECT_EQ(concept_file.body["kind"], "markdown");
   EXPECT_EQ(concept_file.body["exists"], true);
   EXPECT_TRUE(contains(concept_file.body["content"], "Mara keeps the last lighthouse"));
-  auto gate = service.get("/api/pipeline/output-file",
-                          {{"project_path", root.string()}, {"path", "pipeline/reviews/chapter_02/verify.json"}});
+  auto gate = service.get(
+      "/api/pipeline/output-file",
+      {{"project_path", root.string()}, {"path", "pipeline/reviews/chapter_02/verify.json"}});
   EXPECT_EQ(gate.body["kind"], "json");
   EXPECT_EQ(json::parse(gate.body["content"].get<std::string>())["verdict"], "PASS");
-  auto later = service.get("/api/pipeline/output-file",
-                           {{"project_path", root.string()}, {"path", "pipeline/prose/chapter_09.md"}});
+  auto later = service.get("/api/pipeline/output-file", {{"project_path", root.string()},
+                                                         {"path", "pipeline/prose/chapter_09.md"}});
   EXPECT_EQ(later.status, 200);
   EXPECT_EQ(later.body["exists"], false);
 }
@@ -141,13 +146,15 @@ TEST_F(PipelineTest, TheArtifactReaderStaysInsideThePipelineFolder) {
   fs::create_directories(root / "pipeline");
   fs::create_symlink(service.home().path(), root / "pipeline" / "escape");
   fs::create_directories(root / "pipeline" / "bible");
-  for (const char* path : {"pipeline/../notes/secret.md", "notes/secret.md", "/etc/passwd",
-                           "pipeline/", "pipeline", "pipeline/escape/elsewhere.md",
-                           "pipeline/./bible/concept.md", "../Glass Harbour/project.json",
-                           "pipeline\\..\\project.json", "pipeline/bible"}) {
-    auto reply = service.get("/api/pipeline/output-file", {{"project_path", root.string()}, {"path", path}});
+  for (const char* path :
+       {"pipeline/../notes/secret.md", "notes/secret.md", "/etc/passwd", "pipeline/", "pipeline",
+        "pipeline/escape/elsewhere.md", "pipeline/./bible/concept.md",
+        "../Glass Harbour/project.json", "pipeline\\..\\project.json", "pipeline/bible"}) {
+    auto reply =
+        service.get("/api/pipeline/output-file", {{"project_path", root.string()}, {"path", path}});
     EXPECT_EQ(reply.status, 400) << path;
-    EXPECT_FALSE(contains(reply.body.dump(), "Private notes") || contains(reply.body.dump(), "Outside"));
+    EXPECT_FALSE(contains(reply.body.dump(), "Private notes") ||
+                 contains(reply.body.dump(), "Outside"));
   }
   auto chat = post("chat", {{"messages", {{{"role", "user"}, {"content", "Hi"}}}},
                             {"context_artifact", "pipeline/../notes/secret.md"}});

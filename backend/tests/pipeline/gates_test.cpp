@@ -16,11 +16,14 @@ class GateTest : public PipelineTest {
                json({{"title", "Lamp 1"}, {"target_words", kTarget}}).dump());
     write_text(pipeline("prose/chapter_01_draft.md"), "# Lamp 1\n\n" + prose(1, kTarget));
     write_text(pipeline("bible/outline.json"), json({{"chapters", outline(1)}}).dump());
-    write_text(pipeline("run_state.json"),
-               json({{"active", true}, {"run_id", "r"}, {"status", "running"},
-                     {"current_phase", "critics"}, {"units", {1}}, {"current_unit_index", 0},
-                     {"instructions", "Brief."}})
-                   .dump());
+    write_text(pipeline("run_state.json"), json({{"active", true},
+                                                 {"run_id", "r"},
+                                                 {"status", "running"},
+                                                 {"current_phase", "critics"},
+                                                 {"units", {1}},
+                                                 {"current_unit_index", 0},
+                                                 {"instructions", "Brief."}})
+                                               .dump());
   }
 
   /// Critics, editorial and verify with these answers; returns the verify reply.
@@ -46,6 +49,7 @@ TEST_F(GateTest, TheVerifyGateDecidesFromTheCriticsTheEditorAndTheLength) {
     std::string verdict;
     std::string reason;  // part of the failure, "" for a pass
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"every critic passes", {}, "", json::array(), "PASS", ""},
       {"a critic without a verdict", {critic("PASS"), critic("PASS"), critic("")}, "",
@@ -68,12 +72,16 @@ TEST_F(GateTest, TheVerifyGateDecidesFromTheCriticsTheEditorAndTheLength) {
       {"the edited chapter is far too short", {}, short_revision, json::array(), "FAIL",
        "150 words, short of the plan's 300 (at least 210 needed)"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    write_text(pipeline("run_state.json"),
-               json({{"active", true}, {"run_id", "r"}, {"status", "running"},
-                     {"current_phase", "critics"}, {"units", {1}}, {"instructions", "Brief."}})
-                   .dump());
+    write_text(pipeline("run_state.json"), json({{"active", true},
+                                                 {"run_id", "r"},
+                                                 {"status", "running"},
+                                                 {"current_phase", "critics"},
+                                                 {"units", {1}},
+                                                 {"instructions", "Brief."}})
+                                               .dump());
     json reply = verify_with(c.critics, c.revised, c.resolutions);
     const json& gate = reply["result"]["gate"];
     EXPECT_EQ(gate["verdict"], c.verdict);
@@ -90,7 +98,8 @@ TEST_F(GateTest, TheVerifyGateDecidesFromTheCriticsTheEditorAndTheLength) {
       EXPECT_TRUE(contains(after["last_error"], "Chapter 1 did not pass its verify gate"));
       EXPECT_TRUE(contains(after["last_error"], c.reason));
     }
-    EXPECT_EQ(json::parse(read_text(pipeline("reviews/chapter_01/verify.json")))["verdict"], c.verdict);
+    EXPECT_EQ(json::parse(read_text(pipeline("reviews/chapter_01/verify.json")))["verdict"],
+              c.verdict);
   }
 }
 

@@ -58,8 +58,10 @@ class PipelineTest : public ::testing::Test {
   // ------------------------------------------------------------------ requests
 
   Reply start(json extra = json::object()) {
-    json body = {{"project_path", root.string()}, {"project_name", "Glass Harbour"},
-                 {"instructions", ""},            {"rerun_mode", "fresh"}};
+    json body = {{"project_path", root.string()},
+                 {"project_name", "Glass Harbour"},
+                 {"instructions", ""},
+                 {"rerun_mode", "fresh"}};
     body.update(extra);
     return service.post("/api/pipeline/start-run", body);
   }
@@ -114,7 +116,8 @@ class PipelineTest : public ::testing::Test {
   }
 
   void script_lock(int chapters) {
-    reply({{"assessment", "The outline holds."}, {"changes", json::array()},
+    reply({{"assessment", "The outline holds."},
+           {"changes", json::array()},
            {"chapters", outline(chapters)}});
   }
 
@@ -126,10 +129,13 @@ class PipelineTest : public ::testing::Test {
 
   void script_writer(int unit, int words = kTarget) { fake.reply(prose(unit, words)); }
 
-  static json critic(const std::string& verdict, const std::vector<ScriptedFinding>& findings = {}) {
+  static json critic(const std::string& verdict,
+                     const std::vector<ScriptedFinding>& findings = {}) {
     json list = json::array();
     for (const auto& f : findings)
-      list.push_back({{"quote", f.quote}, {"issue", "Flat."}, {"severity", f.severity},
+      list.push_back({{"quote", f.quote},
+                      {"issue", "Flat."},
+                      {"severity", f.severity},
                       {"suggestion", "Sharpen it."}});
     json answer = {{"summary", "Read through my lens."}, {"findings", list}};
     if (!verdict.empty()) answer["verdict"] = verdict;
@@ -157,7 +163,8 @@ class PipelineTest : public ::testing::Test {
   }
 
   void script_adversarial() {
-    reply({{"verdict", "SOUND"}, {"summary", "The book holds together."},
+    reply({{"verdict", "SOUND"},
+           {"summary", "The book holds together."},
            {"findings", json::array()}});
   }
 

@@ -1,10 +1,10 @@
 // A backend killed in the middle of a phase: the run resumes from its last finished step on the
 // next advance, losing at most the phase that was running.
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <future>
@@ -64,8 +64,9 @@ class BackendProcess {
   Reply post(const std::string& path, const json& body) const {
     httplib::Client client("127.0.0.1", port_);
     client.set_read_timeout(30, 0);
-    auto result = client.Post(path, {{"Authorization", std::string("Bearer ") + TestService::kToken}},
-                              body.dump(), "application/json");
+    auto result =
+        client.Post(path, {{"Authorization", std::string("Bearer ") + TestService::kToken}},
+                    body.dump(), "application/json");
     if (!result) return {0, nullptr};
     return {result->status, json::parse(result->body, nullptr, false)};
   }
@@ -80,7 +81,8 @@ TEST_F(PipelineTest, AKilledBackendResumesFromTheLastFinishedStep) {
   const json advance_body = {{"project_path", root.string()}, {"instructions", ""}};
   {
     BackendProcess backend(port);
-    ASSERT_EQ(backend.post("/api/pipeline/start-run", {{"project_path", root.string()}}).status, 200);
+    ASSERT_EQ(backend.post("/api/pipeline/start-run", {{"project_path", root.string()}}).status,
+              200);
     script_bible(2);
     ASSERT_EQ(backend.post("/api/pipeline/advance-phase", advance_body).status, 200);
 
@@ -103,7 +105,8 @@ TEST_F(PipelineTest, AKilledBackendResumesFromTheLastFinishedStep) {
   EXPECT_EQ(stored["steps"], 1);
   EXPECT_FALSE(fs::exists(pipeline("voice"))) << "nothing of the interrupted phase was written";
   for (const auto& entry : fs::recursive_directory_iterator(root / "pipeline"))
-    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "a half-written file: " << entry.path();
+    EXPECT_FALSE(entry.path().filename().string().starts_with("."))
+        << "a half-written file: " << entry.path();
 
   fake.reset();
   BackendProcess restarted(port);

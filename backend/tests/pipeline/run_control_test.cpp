@@ -13,7 +13,8 @@ std::map<std::string, std::string> files_under(const fs::path& dir) {
   std::map<std::string, std::string> out;
   if (!fs::exists(dir)) return out;
   for (const auto& entry : fs::recursive_directory_iterator(dir))
-    if (entry.is_regular_file()) out[fs::relative(entry.path(), dir).generic_string()] = read_text(entry.path());
+    if (entry.is_regular_file())
+      out[fs::relative(entry.path(), dir).generic_string()] = read_text(entry.path());
   return out;
 }
 
@@ -35,7 +36,8 @@ TEST_F(PipelineTest, AFreshStartArchivesThePreviousRunAndLeavesTheManuscriptAlon
   const auto manuscript = files_under(root / "manuscript");
 
   auto existing = service.get("/api/pipeline/check-existing", {{"project_path", root.string()}});
-  EXPECT_EQ(existing.body, json({{"has_material", true}, {"chapter_count", 0}, {"critic_count", 0}}));
+  EXPECT_EQ(existing.body,
+            json({{"has_material", true}, {"chapter_count", 0}, {"critic_count", 0}}));
 
   auto restart = start({{"instructions", "Second brief."}, {"rerun_mode", "fresh"}});
   ASSERT_EQ(restart.status, 200) << restart.detail();
@@ -77,11 +79,13 @@ TEST_F(PipelineTest, RevisingKeepsTheBibleAndRewritesEveryChapterWithItsFeedback
   run_to_end();
   const std::string bible = read_text(pipeline("bible/concept.md"));
   auto existing = service.get("/api/pipeline/check-existing", {{"project_path", root.string()}});
-  EXPECT_EQ(existing.body, json({{"has_material", true}, {"chapter_count", 2}, {"critic_count", 10}}));
+  EXPECT_EQ(existing.body,
+            json({{"has_material", true}, {"chapter_count", 2}, {"critic_count", 10}}));
 
   auto revise = start({{"rerun_mode", "revise"}});
   ASSERT_EQ(revise.status, 200) << revise.detail();
-  EXPECT_TRUE(fs::exists(root / revise.body["archive"].get<std::string>() / "prose" / "chapter_01.md"));
+  EXPECT_TRUE(
+      fs::exists(root / revise.body["archive"].get<std::string>() / "prose" / "chapter_01.md"));
   json begun = state();
   EXPECT_EQ(begun["current_phase"], "architect");
   EXPECT_EQ(begun["units"], json({1, 2}));
@@ -164,9 +168,14 @@ TEST_F(PipelineTest, AWriterOverrideIsTheChaptersDraft) {
   script_lock(2);
   script_architect(1);
   for (int i = 0; i < 4; ++i) advance_ok();
-  EXPECT_EQ(post("set-override", {{"phase", "writer"}, {"chapter", 2}, {"content", "x"}}).status, 409);
-  EXPECT_EQ(post("set-override", {{"phase", "writer"}, {"chapter", "1"}, {"content", "x"}}).status, 422);
-  ASSERT_EQ(post("set-override", {{"phase", "writer"}, {"chapter", 1}, {"content", "  My own words."}}).status, 200);
+  EXPECT_EQ(post("set-override", {{"phase", "writer"}, {"chapter", 2}, {"content", "x"}}).status,
+            409);
+  EXPECT_EQ(post("set-override", {{"phase", "writer"}, {"chapter", "1"}, {"content", "x"}}).status,
+            422);
+  ASSERT_EQ(
+      post("set-override", {{"phase", "writer"}, {"chapter", 1}, {"content", "  My own words."}})
+          .status,
+      200);
   EXPECT_FALSE(state()["pending_override"].contains("content")) << "the text is not echoed";
   json writer = advance_ok();
   EXPECT_EQ(writer["result"]["word_count"], 3);
@@ -201,11 +210,12 @@ TEST_F(PipelineTest, ReTargetingACompleteRunRedoesOneChapterAndSnapshotsWhatAsse
   script_adversarial();
   const auto phases = run_to_end();
   EXPECT_EQ(phases, (std::vector<std::string>{"writer", "critics", "editorial", "verify_unit",
-                                               "assemble", "adversarial", "finalize"}));
+                                              "assemble", "adversarial", "finalize"}));
   EXPECT_EQ(state()["status"], "complete");
 
   EXPECT_EQ(read_text(root / "manuscript" / "01-lamp-1.md"), mine) << "never overwritten";
-  EXPECT_TRUE(contains(read_text(root / "manuscript" / "02-lamp-2.md"), "Sentence 31 of chapter 2"));
+  EXPECT_TRUE(
+      contains(read_text(root / "manuscript" / "02-lamp-2.md"), "Sentence 31 of chapter 2"));
   const auto snapshots = folders_in(root / "pipeline" / "snapshots");
   ASSERT_EQ(snapshots.size(), 1u);
   const auto saved = files_under(snapshots[0]);
@@ -224,7 +234,8 @@ TEST_F(PipelineTest, AssemblySaysWhichHandWrittenChaptersItKept) {
   const json& assemble = replies.back();
   ASSERT_EQ(assemble["phase"], "assemble");
   EXPECT_EQ(assemble["result"]["gate"]["verdict"], "AUTHOR_CHAPTERS_KEPT");
-  EXPECT_TRUE(contains(assemble["result"]["gate"]["chapter_failures"][0], "manuscript/02-my-storm.md"));
+  EXPECT_TRUE(
+      contains(assemble["result"]["gate"]["chapter_failures"][0], "manuscript/02-my-storm.md"));
   EXPECT_EQ(read_text(root / "manuscript" / "02-my-storm.md"), "# My storm\n\nHand-written.\n");
   EXPECT_TRUE(fs::exists(root / "manuscript" / "01-lamp-1.md"));
   EXPECT_FALSE(fs::exists(root / "manuscript" / "02-lamp-2.md"));
@@ -282,7 +293,9 @@ TEST_F(PipelineTest, AFailedModelCallLeavesTheRunAtItsPhaseWithTheReason) {
 TEST_F(PipelineTest, BadRequestsAreRefusedPlainly) {
   EXPECT_EQ(advance().status, 409) << "no run yet";
   EXPECT_EQ(service.post("/api/pipeline/advance-phase", json::object()).status, 422);
-  EXPECT_EQ(service.post("/api/pipeline/advance-phase", {{"project_path", "/nowhere/at/all"}}).status, 404);
+  EXPECT_EQ(
+      service.post("/api/pipeline/advance-phase", {{"project_path", "/nowhere/at/all"}}).status,
+      404);
   EXPECT_EQ(service.get("/api/pipeline/run-state").status, 422);
   EXPECT_EQ(start({{"rerun_mode", "sideways"}}).status, 400);
   EXPECT_EQ(start({{"instructions", json::array()}}).status, 422);
@@ -292,11 +305,22 @@ TEST_F(PipelineTest, BadRequestsAreRefusedPlainly) {
   EXPECT_EQ(post("chat", {{"messages", {{{"role", "assistant"}, {"content", "Hi"}}}}}).status, 400);
   EXPECT_EQ(post("chat", {{"messages", {{{"role", "system"}, {"content", "Hi"}}}}}).status, 400);
   EXPECT_EQ(post("chat", {{"messages", {{{"role", "user"}, {"content", 3}}}}}).status, 422);
-  EXPECT_EQ(post("chat", {{"messages", {{{"role", "user"}, {"content", "Hi"}}}}, {"context_chapter", -2}}).status, 400);
-  EXPECT_EQ(state(), json({{"active", false}, {"run_id", ""}, {"status", ""}, {"mode", "fresh"},
-                           {"project_name", ""}, {"current_phase", ""}, {"units", json::array()},
-                           {"current_unit_index", 0}, {"instructions", ""},
-                           {"passed_units", json::array()}, {"steps", 0}, {"started_at", ""},
+  EXPECT_EQ(
+      post("chat", {{"messages", {{{"role", "user"}, {"content", "Hi"}}}}, {"context_chapter", -2}})
+          .status,
+      400);
+  EXPECT_EQ(state(), json({{"active", false},
+                           {"run_id", ""},
+                           {"status", ""},
+                           {"mode", "fresh"},
+                           {"project_name", ""},
+                           {"current_phase", ""},
+                           {"units", json::array()},
+                           {"current_unit_index", 0},
+                           {"instructions", ""},
+                           {"passed_units", json::array()},
+                           {"steps", 0},
+                           {"started_at", ""},
                            {"updated_at", ""}}));
   EXPECT_FALSE(fs::exists(root / "pipeline")) << "nothing was written";
 }

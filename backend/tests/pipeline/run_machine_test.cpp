@@ -11,8 +11,7 @@
 namespace tessaly::pipeline {
 namespace {
 
-RunState running_at(const std::string& phase, size_t index = 1,
-                    std::vector<int> passed = {}) {
+RunState running_at(const std::string& phase, size_t index = 1, std::vector<int> passed = {}) {
   RunState state = start_run({"run-1", "fresh", "Book", "Brief", phase, {1, 2, 3}});
   state.current_unit_index = index;
   state.passed_units = std::move(passed);
@@ -44,6 +43,7 @@ struct TransitionCase {
 };
 
 TEST(RunMachine, EveryTransitionOfTheTableMovesTheRunAsDescribed) {
+  // clang-format off
   const std::vector<TransitionCase> cases = {
       {"bible → voice", "bible", Outcome::Done, 0, {}, {}, "voice", 0, "running"},
       {"voice → editorial lock", "voice", Outcome::Done, 0, {}, {}, "editorial_lock", 0, "running"},
@@ -76,6 +76,7 @@ TEST(RunMachine, EveryTransitionOfTheTableMovesTheRunAsDescribed) {
       {"finalize fail pointing nowhere stays", "finalize", Outcome::Failed, 0, {1, 2, 3}, {},
        "finalize", 0, "failed"},
   };
+  // clang-format on
   std::set<std::pair<std::string, Outcome>> covered;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,7 +99,8 @@ TEST(RunMachine, EveryTransitionOfTheTableMovesTheRunAsDescribed) {
   for (const auto& t : transition_table())
     EXPECT_TRUE(covered.count({std::string(t.from), t.outcome})) << "untested row from " << t.from;
   for (const auto& phase : phase_catalog())
-    EXPECT_TRUE(find_transition(phase.key, Outcome::Done) || find_transition(phase.key, Outcome::Passed))
+    EXPECT_TRUE(find_transition(phase.key, Outcome::Done) ||
+                find_transition(phase.key, Outcome::Passed))
         << phase.key << " has no way on";
 }
 
@@ -108,7 +110,8 @@ TEST(RunMachine, GatesRecordWhichChaptersPassed) {
   EXPECT_EQ(state.passed_units, std::vector<int>{2});
   state = running_at("finalize", 0, {1, 2, 3});
   finish_phase(state, {Outcome::Failed, "Chapter 2 has not passed.", Target{"writer", 2}, {}});
-  EXPECT_EQ(state.passed_units, (std::vector<int>{1, 3})) << "the chapter sent back must pass again";
+  EXPECT_EQ(state.passed_units, (std::vector<int>{1, 3}))
+      << "the chapter sent back must pass again";
 }
 
 TEST(RunMachine, ANewChapterListReplacesTheUnitsAndForgetsPassesOutsideIt) {
