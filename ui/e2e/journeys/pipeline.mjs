@@ -3,7 +3,7 @@
 // from the Chat tab and applying a suggested brief.
 import { readdir, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { check, journey, poll, screenshot, seeText, startFakeProvider } from '../harness.mjs';
+import { check, editorText, fileText, journey, poll, screenshot, seeText, startFakeProvider, typeInEditor } from '../harness.mjs';
 
 // ------------------------------------------------------------------ scripted model answers
 
@@ -182,9 +182,21 @@ journey('pipeline: Auto-run to the end writes COMPLETION_PASS and the chapters',
     check(JSON.stringify(chapters) === JSON.stringify(['01-lamp-1.md', '02-lamp-2.md', '03-lamp-3.md']), `manuscript: ${chapters}`);
     const pass = await readFile(join(record.root_path, 'pipeline', 'COMPLETION_PASS'), 'utf8');
     check(pass.startsWith('COMPLETION_PASS'), pass);
-    // The new chapters open in the editor like any other.
+    // The new chapters open in the editor like any other: edit, save, away to the pipeline and back.
     await page.getByTitle('Back to editor').click();
-    await seeText(page, 'Lamp 2');
+    await page.getByText('Lamp 2', { exact: true }).click();
+    await poll(() => editorText(page), (text) => text.includes('Sentence 30 of chapter 2'), { what: 'chapter 2 in the editor' });
+    await typeInEditor(page, '\nMara hears the bell.');
+    await page.keyboard.press('Control+s');
+    const file = join(record.root_path, 'manuscript', '02-lamp-2.md');
+    await fileText(file, (text) => text.includes('Mara hears the bell.'));
+    await page.getByText('Pipeline', { exact: true }).click();
+    await seeText(page, 'Run complete');
+    await page.getByTitle('Back to editor').click();
+    await poll(() => editorText(page), (text) => text.includes('Mara hears the bell.'), { what: 'the saved edit after the round trip' });
+    await typeInEditor(page, ' It rings twice.');
+    await page.keyboard.press('Control+s');
+    await fileText(file, (text) => text.includes('Mara hears the bell. It rings twice.'));
   } finally {
     await fake.stop();
   }
