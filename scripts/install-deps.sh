@@ -12,6 +12,7 @@ packages=(
   libsecret-1-dev libgtk-3-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm chromium xvfb xauth fonts-dejavu-core
+  epubcheck libreoffice-writer-nogui pandoc
 )
 
 missing=()

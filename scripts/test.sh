@@ -13,7 +13,8 @@ echo "== backend tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSALY_SANITIZE=ON \
   -DTESSALY_BUILD_HOST=OFF -DTESSALY_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs")
+# The export validators (epubcheck, LibreOffice) ran above; they test the files, not our memory.
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" -E ExportValidators)
 
 echo "== interface unit tests"
 (cd ui && npm run --silent typecheck && npx vitest run)

@@ -1,9 +1,12 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
+import { ExportDialog } from './export';
 import { HelpAssistant } from './help';
 import { AboutDialog, Banners, DonationHeart } from './notices';
 import { PipelineScreen } from './pipeline';
+import { PlanningScreen } from './planning';
+import { ProgressPanel } from './progress';
 import { ProjectSettingsDialog } from './projects';
 import { SettingsDialog } from './settings';
 import { Workspace } from './shell/Workspace';
@@ -16,6 +19,9 @@ import type { WorkspaceComponents } from './shell/workspaceComponents';
 const components: WorkspaceComponents = {
   SettingsDialog,
   ProjectSettingsDialog,
+  PlanningScreen,
+  ProgressPanel,
+  ExportDialog,
   HelpAssistant,
   PipelineScreen,
   Banners,

@@ -3,8 +3,11 @@
 #include "ai/routes.hpp"
 #include "core/dirs.hpp"
 #include "documents/routes.hpp"
+#include "export/routes.hpp"
 #include "help/routes.hpp"
 #include "pipeline/routes.hpp"
+#include "progress/daily.hpp"
+#include "progress/routes.hpp"
 #include "projects/routes.hpp"
 #include "settings/routes.hpp"
 
@@ -24,7 +27,11 @@ std::unique_ptr<Services> make_services() {
 void register_routes(core::HttpApi& api, Services& services) {
   settings::register_routes(api, services.settings);
   projects::register_routes(api, services.settings);
-  documents::register_routes(api);
+  documents::register_routes(api, [&settings = services.settings](const auto& root, auto relpath) {
+    progress::credit_task(settings, root, relpath, progress::kSaveTask);
+  });
+  progress::register_routes(api, services.settings);
+  exports::register_routes(api);
   ai::register_routes(api, *services.ai);
   help::register_routes(api, *services.ai);
   pipeline::register_routes(api, *services.ai);

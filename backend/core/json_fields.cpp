@@ -76,6 +76,27 @@ std::optional<std::vector<std::string>> optional_string_list(const json& object,
   return out;
 }
 
+const json& require_object(const json& object, std::string_view key) {
+  const json* member = find_member(object, key);
+  if (!member) throw missing(key);
+  if (!member->is_object()) throw mistyped(key, "an object");
+  return *member;
+}
+
+const json& require_array(const json& object, std::string_view key) {
+  const json* member = find_member(object, key);
+  if (!member) throw missing(key);
+  if (!member->is_array()) throw mistyped(key, "a list");
+  return *member;
+}
+
+std::optional<json> optional_array(const json& object, std::string_view key) {
+  const json* member = find_member(object, key);
+  if (!member) return std::nullopt;
+  if (!member->is_array()) throw mistyped(key, "a list");
+  return *member;
+}
+
 std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key) {
   const json* member = find_member(object, key);
   if (!member) return std::nullopt;

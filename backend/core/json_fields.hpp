@@ -22,6 +22,11 @@ std::optional<long long> optional_integer(const json& object, std::string_view k
 std::optional<bool> optional_bool(const json& object, std::string_view key);
 std::optional<std::vector<std::string>> optional_string_list(const json& object,
                                                              std::string_view key);
+/// A member that must be a JSON object or a list; returned in place.
+const json& require_object(const json& object, std::string_view key);
+const json& require_array(const json& object, std::string_view key);
+/// Absent or null gives nullopt; anything but a list is a 422.
+std::optional<json> optional_array(const json& object, std::string_view key);
 /// Absent or null gives nullopt; anything but a list of objects is a 422.
 std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key);
 

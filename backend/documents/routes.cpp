@@ -7,6 +7,7 @@
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 #include "documents/chapters.hpp"
+#include "documents/outline_routes.hpp"
 #include "documents/scene_split.hpp"
 #include "documents/summaries.hpp"
 #include "projects/project_meta.hpp"
@@ -50,7 +51,10 @@ json scene_headers(const std::vector<SceneSummary>& scenes) {
   return list;
 }
 
-void register_chapter_routes(core::HttpApi& api) {
+void register_chapter_routes(core::HttpApi& api, const SavedHook& on_saved) {
+  auto saved = [on_saved](const fs::path& root, std::string_view relpath) {
+    if (on_saved) on_saved(root, relpath);
+  };
   api.get("/api/documents/chapters", [](const ApiRequest& req) {
     json list = json::array();
     for (const auto& entry : list_chapters(project_of(req))) list.push_back(entry_json(entry));
@@ -63,10 +67,11 @@ void register_chapter_routes(core::HttpApi& api) {
     return json{
         {"filename", filename}, {"title", chapter_title(content, filename)}, {"content", content}};
   });
-  api.post("/api/documents/chapter", [](const ApiRequest& req) {
+  api.post("/api/documents/chapter", [saved](const ApiRequest& req) {
     fs::path root = project_in_body(req);
     std::string filename = core::require_string(req.body(), "filename");
     write_chapter(root, filename, core::require_string(req.body(), "content"));
+    saved(root, "manuscript/" + filename);
     return json{{"saved", true}, {"filename", filename}};
   });
   api.post("/api/documents/create-chapter", [](const ApiRequest& req) {
@@ -91,10 +96,11 @@ void register_chapter_routes(core::HttpApi& api) {
     std::string filename = req.query("filename");
     return json{{"filename", filename}, {"content", read_note(root, filename)}};
   });
-  api.post("/api/documents/note", [](const ApiRequest& req) {
+  api.post("/api/documents/note", [saved](const ApiRequest& req) {
     fs::path root = project_in_body(req);
     std::string filename = core::require_string(req.body(), "filename");
     write_note(root, filename, core::require_string(req.body(), "content"));
+    saved(root, "notes/" + filename);
     return json{{"saved", true}, {"filename", filename}};
   });
 }
@@ -164,8 +170,9 @@ void register_summary_routes(core::HttpApi& api) {
 
 }  // namespace
 
-void register_routes(core::HttpApi& api) {
-  register_chapter_routes(api);
+void register_routes(core::HttpApi& api, SavedHook on_saved) {
+  register_chapter_routes(api, on_saved);
+  register_outline_routes(api, on_saved);
   register_summary_routes(api);
   api.post("/api/ai/split-chapter-scenes", [](const ApiRequest& req) {
     fs::path root = projects::require_project(core::require_string(req.body(), "project_path"));

@@ -15,6 +15,7 @@ import { Toast } from '../kit/Toast';
 import { useWorkspaceDocuments } from './useWorkspaceDocuments';
 import { useDiskWatch } from './useDiskWatch';
 import { useWorkspaceKeys } from './useWorkspaceKeys';
+import { OUTLINE_RELPATH, usePlanningView } from './usePlanningView';
 import { sameDocument, shownDocument } from './workspaceState';
 import { ConflictDialog } from '../versions';
 import type { WorkspaceComponents, WorkspaceDialogName } from './workspaceComponents';
@@ -22,7 +23,7 @@ import { WorkspaceMain } from './WorkspaceMain';
 import { WorkspaceToolbar } from './WorkspaceToolbar';
 
 export function Workspace({ components = {} }: { components?: WorkspaceComponents }) {
-  const { store, state, actions } = useWorkspaceDocuments();
+  const { store, state, actions, planningDirty } = useWorkspaceDocuments();
   const { project, view } = state;
   const [open, setOpen] = useState<Partial<Record<WorkspaceDialogName, boolean>>>({});
   const [font, setFont] = useState(editorFonts[0].value);
@@ -30,6 +31,8 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
   const [templateChoice, setTemplateChoice] = useState<OutlineTemplate>('novel');
   const [applying, setApplying] = useState(false);
   const [resolving, setResolving] = useState(false);
+  const [progressOpen, setProgressOpen] = useState(false);
+  const planning = usePlanningView(store, actions, planningDirty);
 
   const show = useCallback((name: WorkspaceDialogName) => setOpen((was) => ({ ...was, [name]: true })), []);
   const hide = useCallback((name: WorkspaceDialogName) => setOpen((was) => ({ ...was, [name]: false })), []);
@@ -40,6 +43,9 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
     void loadTextSize();
   }, []);
 
+  // The progress panel starts folded for every project opened.
+  useEffect(() => setProgressOpen(false), [state.generation]);
+
   // A pipeline run may have written chapters into the manuscript while its screen was open.
   const wasOnPipeline = useRef(false);
   useEffect(() => {
@@ -48,10 +54,9 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
   }, [view, actions]);
 
   useWorkspaceKeys({
-    // Views with a document of their own (summaries, profiles, planning) save it themselves.
-    save: () => {
-      if (shownDocument(store.get())) void actions.saveOpenDocument();
-    },
+    // Views with a document of their own (summaries, profiles) save it themselves; the planning
+    // form is saved through the workspace, so that a save before a Global Replace reaches it too.
+    save: () => void planning.saveShown(),
     search: () => {
       if (project && components.ProjectSearch) show('search');
     },
@@ -93,7 +98,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
     if (applied) hide('outlineTemplate');
   }
 
-  const { Banners, SettingsDialog, ProjectSettingsDialog, ExportDialog, AboutDialog, ReaderMode, ProjectSearch } = components;
+  const { Banners, SettingsDialog, ProjectSettingsDialog, ExportDialog, AboutDialog, ReaderMode, ProjectSearch, ProgressPanel } = components;
   const banners = Banners ? <Banners /> : null;
 
   if (!project) {
@@ -127,6 +132,11 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           actions={actions}
           onSwitchProject={(entry) => void switchProject(entry)}
           onMainMenu={actions.closeProject}
+          progressPanel={
+            ProgressPanel && (
+              <ProgressPanel projectPath={project.root_path} isOpen={progressOpen} onToggle={() => setProgressOpen((was) => !was)} />
+            )
+          }
           hasPlanningScreen={Boolean(components.PlanningScreen)}
           hasPipeline={Boolean(components.PipelineScreen)}
           hasProfiles={Boolean(ProfileEditor)}
@@ -144,6 +154,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           views={summaries.views}
           font={font}
           onExport={ExportDialog && (() => show('export'))}
+          planning={planning}
           toolbar={
             <WorkspaceToolbar
               state={state}
@@ -181,8 +192,11 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           onClose={() => hide('projectSettings')}
           onProjectUpdated={(record, update) => {
             actions.replaceProject(record);
-            // The open outline note must not keep the old text, or Ctrl+S would write it back.
-            if (update?.outlineReplaced) void actions.reloadAfterReplace(['notes/outline.md']);
+            // The open outline (note or form) must not keep the old text, or a save would write it back.
+            if (update?.outlineReplaced) {
+              planning.filesChanged([OUTLINE_RELPATH]);
+              void actions.reloadAfterReplace([OUTLINE_RELPATH]);
+            }
             hide('projectSettings');
           }}
         />
@@ -193,11 +207,14 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
         <ProjectSearch
           projectPath={project.root_path}
           openFileRelpath={openFileRelpath}
-          isDirty={state.unsaved}
-          onSaveRequest={actions.saveOpenDocument}
-          onFileModifiedByReplace={(relpaths) =>
-            void actions.reloadAfterReplace(relpaths).then((reloaded) => reloaded && setToast('File updated by Global Replace'))
-          }
+          isDirty={view === 'outline_planner' ? planning.dirty : state.unsaved}
+          onSaveRequest={planning.saveShown}
+          onFileModifiedByReplace={(relpaths) => {
+            const formReloaded = planning.filesChanged(relpaths);
+            void actions
+              .reloadAfterReplace(relpaths)
+              .then((reloaded) => (reloaded || formReloaded) && setToast('File updated by Global Replace'));
+          }}
           onClose={() => hide('search')}
         />
       )}

@@ -17,10 +17,16 @@ interface WorkspaceMainProps {
   /** The views of other features, by view name (the summary views). */
   views?: Partial<Record<WorkspaceState['view'], ReactNode>>;
   onExport?: () => void;
+  /** The planning view's unsaved flag, its save hook, and the key that makes it load afresh. */
+  planning: {
+    setDirty(dirty: boolean): void;
+    registerSave(save: (() => Promise<boolean>) | null): void;
+    formKey: number;
+  };
 }
 
 /** The main area: the header and text of the two text views, or the screen of another view. */
-export function WorkspaceMain({ state, actions, components, font, toolbar, views, onExport }: WorkspaceMainProps) {
+export function WorkspaceMain({ state, actions, components, font, toolbar, views, onExport, planning }: WorkspaceMainProps) {
   const [historyOpen, setHistoryOpen] = useState(false);
   const { project, view } = state;
   if (!project) return null;
@@ -42,10 +48,12 @@ export function WorkspaceMain({ state, actions, components, font, toolbar, views
       <main className="flex min-w-0 flex-1 flex-col">
         {strip}
         <PlanningScreen
+          key={planning.formKey}
           project={project}
           onBack={back}
-          onDirtyChange={actions.setUnsaved}
+          onDirtyChange={planning.setDirty}
           onSwitchToRaw={() => void actions.showNote('outline.md', 'Outline')}
+          registerSave={planning.registerSave}
         />
       </main>
     );

@@ -40,7 +40,11 @@ export interface WorkspaceComponents {
     onBack(): void;
     onDirtyChange(dirty: boolean): void;
     onSwitchToRaw(): void;
+    /** Hands the workspace the form's save, so Ctrl+S reaches the form while it is shown. */
+    registerSave?(save: (() => Promise<boolean>) | null): void;
   }>;
+  /** The writing-progress panel at the top of the navigator. */
+  ProgressPanel?: ComponentType<{ projectPath: string; isOpen: boolean; onToggle(): void }>;
   /** The `pipeline` view. */
   PipelineScreen?: ComponentType<{ project: ProjectRecord; onBack(): void }>;
   /** The `profiles` view, filling the window. */

@@ -112,8 +112,9 @@ journey('project settings: save, the guide follows unsaved choices, template app
   const record = await openFreshProject(page, backend, 'Hollow Tide');
   const outlinePath = join(record.root_path, 'notes', 'outline.md');
 
-  // Without a planning screen the navigator's "Outline" opens the raw note in the editor.
+  // The navigator's "Outline" opens the planning form; its "Raw view" is the note in the editor.
   await page.getByRole('button', { name: 'Outline', exact: true }).click();
+  await page.getByRole('button', { name: 'Raw view' }).click();
   await page.locator('.cm-content').waitFor();
   await typeInEditor(page, '\nOLD DRAFT LINE');
 

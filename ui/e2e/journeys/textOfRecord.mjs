@@ -56,6 +56,7 @@ journey('unsaved edits survive a trip to the chapter summary and are saved from 
 journey('a template equal to the loaded outline replaces unsaved edits, and Ctrl+S keeps the template', async ({ page, backend }) => {
   const { record } = await openProjectWithChapter(page, backend, 'Same Template', '# Arrival\n\nText.');
   await page.getByTitle('Story structure, targets, and plot beats').click();
+  await page.getByRole('button', { name: 'Raw view' }).click();
   await page.locator('.cm-content').waitFor();
   const outlinePath = join(record.root_path, 'notes', 'outline.md');
   await page.getByTitle('Apply a different outline template (overwrites current outline)').click();

@@ -1,0 +1,12 @@
+#pragma once
+// The Word document (.docx) of a book: the body plus the package parts around it.
+#include <string>
+
+#include "export/book.hpp"
+
+namespace tessaly::exports {
+
+/// The whole .docx file.
+std::string docx_bytes(const Book& book);
+
+}  // namespace tessaly::exports

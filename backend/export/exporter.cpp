@@ -1,0 +1,100 @@
+#include "export/exporter.hpp"
+
+#include <ctime>
+
+#include <fmt/core.h>
+
+#include "core/atomic_file.hpp"
+#include "core/clock.hpp"
+#include "core/paths.hpp"
+#include "documents/storage.hpp"
+#include "export/combined_text.hpp"
+#include "export/docx_package.hpp"
+#include "export/epub_package.hpp"
+#include "export/extras.hpp"
+#include "projects/project_files.hpp"
+
+namespace tessaly::exports {
+namespace {
+
+std::string chapters_phrase(size_t count) { return fmt::format("{} chapter{}", count, count == 1 ? "" : "s"); }
+
+/// Copies the regular files under `from` into `to`. Hidden files and symlinks (which may point
+/// anywhere on the disk) are left out, and so is `from` itself when it is a symlink.
+void copy_tree(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (fs::is_symlink(from, ec)) return;
+  for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.starts_with('.') || it->is_symlink(ec)) {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file(ec)) continue;
+    core::write_file_atomic(to / fs::relative(it->path(), from), core::read_file(it->path()).value_or(""));
+  }
+}
+
+void copy_if_present(const fs::path& from, const fs::path& to) {
+  if (auto text = core::read_file(from)) core::write_file_atomic(to, *text);
+}
+
+std::string snapshot_name() {
+  std::time_t seconds = std::chrono::system_clock::to_time_t(core::now());
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  char text[40];
+  std::strftime(text, sizeof text, "snapshot-%Y-%m-%d_%H-%M-%S", &local);
+  return text;
+}
+
+}  // namespace
+
+ExportResult export_full_manuscript(const fs::path& root, const ExportRequest& request) {
+  Book book = gather_book(root, request.chapter_filenames);
+  std::string bytes;
+  switch (request.format) {
+    case Format::markdown:
+      bytes = combined_markdown(book, extras_markdown(root, book, request.extras));
+      break;
+    case Format::txt:
+      bytes = combined_text(book, extras_markdown(root, book, request.extras));
+      break;
+    case Format::docx:
+      bytes = docx_bytes(book);
+      break;
+    case Format::epub:
+      bytes = epub_bytes(book);
+      break;
+  }
+  std::string filename = core::safe_folder_name(book.title, "Manuscript") + "." + extension(request.format);
+  fs::path target = root / "exports" / filename;
+  core::write_file_atomic(target, bytes);
+  return {"full-manuscript", target.string(),
+          fmt::format("Exported {} to exports/{}.", chapters_phrase(book.chapters.size()), filename)};
+}
+
+ExportResult export_snapshot(const fs::path& root, const ExportRequest& request) {
+  Book book = gather_book(root, request.chapter_filenames);
+  const Extras& extras = request.extras;
+  fs::path folder = projects::create_folder_atomically(root / "exports", snapshot_name(), [&](const fs::path& staging) {
+    copy_if_present(projects::meta_file(root), staging / "project.json");
+    for (const auto& chapter : book.chapters) {
+      core::write_file_atomic(staging / "manuscript" / chapter.filename, chapter.markdown);
+      if (extras.chapter_summaries)
+        copy_if_present(documents::chapter_summary_path(root, chapter.filename),
+                  staging / fs::relative(documents::chapter_summary_path(root, chapter.filename), root));
+      if (extras.scene_summaries) {
+        fs::path scenes = documents::scene_summary_dir(root, chapter.filename);
+        copy_tree(scenes, staging / fs::relative(scenes, root));
+      }
+    }
+    if (extras.notes) copy_tree(documents::notes_dir(root), staging / "notes");
+    if (extras.profiles) copy_tree(root / "profiles", staging / "profiles");
+  });
+  std::string name = folder.filename().string();
+  return {"snapshot", folder.string(),
+          fmt::format("Snapshot saved: {} and project.json in exports/{}/.", chapters_phrase(book.chapters.size()), name)};
+}
+
+}  // namespace tessaly::exports

@@ -1,0 +1,2 @@
+/** The export dialog: one combined file or a dated snapshot of the chosen chapters. */
+export { ExportDialog } from './ExportDialog';

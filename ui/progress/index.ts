@@ -1,0 +1,2 @@
+/** The writing-progress panel of the navigator. */
+export { ProgressPanel } from './ProgressPanel';
