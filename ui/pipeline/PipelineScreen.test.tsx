@@ -71,6 +71,7 @@ describe('PipelineScreen: starting', () => {
       [/Revise with Existing Feedback/, 'revise'],
       [/Start Fresh/, 'fresh'],
     ] as const) {
+      await vi.waitFor(() => expect((button('Start Run') as HTMLButtonElement).disabled).toBe(false));
       fireEvent.click(button('Start Run'));
       const dialog = await screen.findByRole('dialog', { name: 'Existing Material Found' });
       expect(within(dialog).getByText('This project already has 2 chapters and 1 critic review from a previous pipeline run.')).toBeTruthy();
