@@ -8,6 +8,8 @@ import { PipelineScreen } from './pipeline';
 import { PlanningScreen } from './planning';
 import { ProgressPanel } from './progress';
 import { ProjectSettingsDialog } from './projects';
+import { ReaderMode } from './reader';
+import { ProjectSearchDialog } from './search';
 import { SettingsDialog } from './settings';
 import { Workspace } from './shell/Workspace';
 import type { WorkspaceComponents } from './shell/workspaceComponents';
@@ -22,6 +24,8 @@ const components: WorkspaceComponents = {
   PlanningScreen,
   ProgressPanel,
   ExportDialog,
+  ProjectSearch: ProjectSearchDialog,
+  ReaderMode,
   HelpAssistant,
   PipelineScreen,
   Banners,

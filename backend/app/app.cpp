@@ -9,7 +9,9 @@
 #include "progress/daily.hpp"
 #include "progress/routes.hpp"
 #include "projects/routes.hpp"
+#include "search/routes.hpp"
 #include "settings/routes.hpp"
+#include "thesaurus/routes.hpp"
 
 namespace tessaly::app {
 
@@ -35,6 +37,8 @@ void register_routes(core::HttpApi& api, Services& services) {
   ai::register_routes(api, *services.ai);
   help::register_routes(api, *services.ai);
   pipeline::register_routes(api, *services.ai);
+  search::register_routes(api, *services.search);
+  thesaurus::register_routes(api, *services.thesaurus);
 }
 
 }  // namespace tessaly::app

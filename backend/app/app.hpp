@@ -4,7 +4,9 @@
 
 #include "ai/ai_service.hpp"
 #include "core/http_api.hpp"
+#include "search/search_service.hpp"
 #include "settings/settings_store.hpp"
+#include "thesaurus/thesaurus.hpp"
 
 namespace tessaly::app {
 
@@ -12,6 +14,9 @@ namespace tessaly::app {
 struct Services {
   settings::SettingsStore settings;
   std::unique_ptr<ai::AiService> ai;  // reads `settings`; made right after it
+  std::unique_ptr<search::SearchService> search = std::make_unique<search::SearchService>();
+  std::unique_ptr<thesaurus::Thesaurus> thesaurus =
+      std::make_unique<thesaurus::Thesaurus>(thesaurus::default_data_prefix());
 };
 
 std::unique_ptr<Services> make_services();

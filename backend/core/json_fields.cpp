@@ -109,4 +109,22 @@ std::optional<std::vector<json>> optional_object_list(const json& object, std::s
   return out;
 }
 
+std::vector<json> require_object_list(const json& object, std::string_view key) {
+  auto list = optional_object_list(object, key);
+  if (!list) throw missing(key);
+  return *list;
+}
+
+std::vector<long long> require_integer_list(const json& object, std::string_view key) {
+  const json* member = find_member(object, key);
+  if (!member) throw missing(key);
+  if (!member->is_array()) throw mistyped(key, "a list of whole numbers");
+  std::vector<long long> out;
+  for (const auto& item : *member) {
+    if (!item.is_number_integer()) throw mistyped(key, "a list of whole numbers");
+    out.push_back(item.get<long long>());
+  }
+  return out;
+}
+
 }  // namespace tessaly::core

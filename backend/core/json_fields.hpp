@@ -29,5 +29,9 @@ const json& require_array(const json& object, std::string_view key);
 std::optional<json> optional_array(const json& object, std::string_view key);
 /// Absent or null gives nullopt; anything but a list of objects is a 422.
 std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key);
+/// The same, required (422 when absent).
+std::vector<json> require_object_list(const json& object, std::string_view key);
+/// A required list of whole numbers (422 when absent or of another type).
+std::vector<long long> require_integer_list(const json& object, std::string_view key);
 
 }  // namespace tessaly::core

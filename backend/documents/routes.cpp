@@ -7,6 +7,7 @@
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 #include "documents/chapters.hpp"
+#include "documents/manuscript.hpp"
 #include "documents/outline_routes.hpp"
 #include "documents/scene_split.hpp"
 #include "documents/summaries.hpp"
@@ -90,6 +91,14 @@ void register_chapter_routes(core::HttpApi& api, const SavedHook& on_saved) {
     std::string filename = req.query("filename");
     delete_chapter(root, filename);
     return json{{"deleted", filename}};
+  });
+  api.get("/api/documents/manuscript-content", [](const ApiRequest& req) {
+    json list = json::array();
+    for (auto& chapter : read_manuscript(project_of(req)))
+      list.push_back({{"filename", std::move(chapter.filename)},
+                      {"title", std::move(chapter.title)},
+                      {"content", std::move(chapter.content)}});
+    return list;
   });
   api.get("/api/documents/note", [](const ApiRequest& req) {
     fs::path root = project_of(req);

@@ -4,7 +4,7 @@
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { existsSync } from 'node:fs';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -295,4 +295,29 @@ export async function screenshot(page, name) {
   const path = join(tmpdir(), `tessaly-${name}.png`);
   await page.screenshot({ path });
   return path;
+}
+
+/**
+ * Creates a project through the API with the given chapters (file name → text) written to its
+ * manuscript folder, then opens it from the home screen's recent list. Returns its record.
+ */
+export async function openProjectWithChapters(page, backend, title, chapters = {}) {
+  const record = await backend.api('POST', '/api/projects/create', { folder_path: '', title, description: '', story_type: 'novel' });
+  for (const [filename, text] of Object.entries(chapters)) await writeFile(join(record.root_path, 'manuscript', filename), text);
+  await page.reload();
+  await page.getByTitle(`Open ${title}`).click();
+  await page.getByTitle('Switch to a different project').waitFor();
+  return record;
+}
+
+/** Prose of `words` words from a small vocabulary, in paragraphs of 120 words. */
+export function prose(words, seed = 1) {
+  const vocabulary = ['the', 'lantern', 'river', 'quietly', 'crossed', 'over', 'stone', 'and', 'a', 'storm', 'gathered', 'beyond', 'hills', 'where', 'no', 'one', 'had', 'ever', 'returned', 'night', 'fell'];
+  let state = seed;
+  const out = [];
+  for (let i = 1; i <= words; i++) {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    out.push(vocabulary[state % vocabulary.length] + (i % 120 === 0 ? '.\n\n' : ''));
+  }
+  return out.join(' ');
 }

@@ -5,11 +5,12 @@
  */
 import { EditorState } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
-import { useEffect, useLayoutEffect, useRef } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { themeStore } from '../kit/preferences/themeStore';
 import { createEditorHandle, type EditorHandle } from './EditorHandle';
 import { editorExtensions, fontCompartment, themeCompartment } from './editorExtensions';
 import { createReplacementScheduler, type ReplacementScheduler } from './ownerReplacement';
+import { keepCase, WordLookupPopup, type WordMenuRequest } from './spelling';
 import { editorFont, editorTheme } from './theme';
 
 export interface MarkdownEditorProps {
@@ -29,6 +30,9 @@ export function MarkdownEditor({ defaultValue, onChange, font, onEditorReady, on
   const hostRef = useRef<HTMLDivElement>(null);
   const viewRef = useRef<EditorView | null>(null);
   const schedulerRef = useRef<ReplacementScheduler | null>(null);
+  const handleRef = useRef<EditorHandle | null>(null);
+  const [lookup, setLookup] = useState<WordMenuRequest | null>(null);
+  const closeLookup = useCallback(() => setLookup(null), []);
   const latest = useRef({ onChange, onSelectionChange, onEditorReady, defaultValue, font });
   useLayoutEffect(() => {
     latest.current = { onChange, onSelectionChange, onEditorReady, defaultValue, font };
@@ -52,6 +56,7 @@ export function MarkdownEditor({ defaultValue, onChange, font, onEditorReady, on
             onSelection(text) {
               latest.current.onSelectionChange?.(text);
             },
+            onWordMenu: setLookup,
           },
         }),
       }),
@@ -68,12 +73,14 @@ export function MarkdownEditor({ defaultValue, onChange, font, onEditorReady, on
     const unsubscribe = themeStore.subscribe(followTheme);
     followTheme(); // the theme may have changed between the read and the subscription
 
-    initial.onEditorReady(createEditorHandle(view));
+    handleRef.current = createEditorHandle(view);
+    initial.onEditorReady(handleRef.current);
     return () => {
       unsubscribe();
       schedulerRef.current?.dispose();
       schedulerRef.current = null;
       viewRef.current = null;
+      handleRef.current = null;
       view.destroy();
     };
   }, []);
@@ -86,5 +93,27 @@ export function MarkdownEditor({ defaultValue, onChange, font, onEditorReady, on
     schedulerRef.current?.request(defaultValue);
   }, [defaultValue]);
 
-  return <div ref={hostRef} className="h-full min-h-0 overflow-hidden bg-[var(--color-bg-primary)]" />;
+  function chooseEntry(entry: string) {
+    if (lookup) {
+      handleRef.current?.applyEdit({ changes: [{ from: lookup.from, to: lookup.to, insert: keepCase(lookup.word, entry) }] });
+      handleRef.current?.focus();
+    }
+    setLookup(null);
+  }
+
+  return (
+    <>
+      <div ref={hostRef} className="h-full min-h-0 overflow-hidden bg-[var(--color-bg-primary)]" />
+      {lookup && (
+        <WordLookupPopup
+          key={`${lookup.from}:${lookup.word}`}
+          word={lookup.word}
+          x={lookup.x}
+          y={lookup.y}
+          onChoose={chooseEntry}
+          onClose={closeLookup}
+        />
+      )}
+    </>
+  );
 }

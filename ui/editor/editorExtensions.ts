@@ -22,6 +22,7 @@ import { issueMarks } from './issueMarks';
 import { editorKeymap } from './keymap';
 import { markdownLanguageSupport } from './markdownStyle';
 import { pasteURLAsLink } from './pasteLink';
+import { wordMenu, type WordMenuRequest } from './spelling';
 import { editorFont, editorLayout, editorTheme } from './theme';
 
 export const themeCompartment = new Compartment();
@@ -35,6 +36,8 @@ export interface EditorListeners {
   onDocChange(text: string): void;
   /** The selection was set; the text of the main selection. */
   onSelection(text: string): void;
+  /** A right-click on a word: open the word popup for it. */
+  onWordMenu?(request: WordMenuRequest): void;
 }
 
 function reportUpdates(listeners: EditorListeners): Extension {
@@ -85,5 +88,6 @@ export function editorExtensions({ theme, font, listeners }: EditorSetup): Exten
     themeCompartment.of(editorTheme(theme)),
     fontCompartment.of(editorFont(font)),
     reportUpdates(listeners),
+    wordMenu((request) => listeners.onWordMenu?.(request)),
   ];
 }

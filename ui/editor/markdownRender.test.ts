@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { renderMarkdown, safeTarget } from './markdownRender';
+import { renderBookMarkdown, renderMarkdown, safeTarget } from './markdownRender';
 
 describe('safeTarget', () => {
   it.each([
@@ -39,5 +39,22 @@ describe('renderMarkdown', () => {
     ['no line breaks between tags', '- a\n- b\n\n> q', '<ul><li>a</li><li>b</li></ul><blockquote><p>q</p></blockquote>'],
   ])('%s', (_name, markdown, html) => {
     expect(renderMarkdown(markdown).trim()).toBe(html);
+  });
+});
+
+describe('renderBookMarkdown', () => {
+  it.each([
+    ['headings 1 to 3 stay headings', '# One\n\n## Two\n\n### Three', '<h1>One</h1>\n<h2>Two</h2>\n<h3>Three</h3>\n'],
+    ['four hashes are text, hashes included', '#### Not a heading', '<p>#### Not a heading</p>\n'],
+    ['lines join into one paragraph', 'one\ntwo\n\nthree', '<p>one\ntwo</p>\n<p>three</p>\n'],
+    ['--- under a line is a scene break, not a heading', 'text\n---\nmore', '<p>text</p>\n<p class="scene-break">* * *</p>\n<p>more</p>\n'],
+    ['* * * and *** are scene breaks', '* * *\n\n***', '<p class="scene-break">* * *</p>\n<p class="scene-break">* * *</p>\n'],
+    ['indented text is a paragraph', '    indented prose', '<p>indented prose</p>\n'],
+    ['emphasis and strong', '*a* **b** _c_ __d__', '<p><em>a</em> <strong>b</strong> <em>c</em> <strong>d</strong></p>\n'],
+    ['raw HTML is text', '<b>x</b>', '<p>&lt;b&gt;x&lt;/b&gt;</p>\n'],
+    ['unsafe link targets are emptied', '[x](javascript:alert(1))', '<p><a href="">x</a></p>\n'],
+    ['web links stay', '[x](https://a.test)', '<p><a href="https://a.test">x</a></p>\n'],
+  ])('%s', (_name, content, html) => {
+    expect(renderBookMarkdown(content)).toBe(html);
   });
 });

@@ -3,7 +3,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { AlertCircle, BookOpen, Loader2, X } from 'lucide-react';
 import { failureText } from '../api/client';
 import type { ProjectRecord } from '../api/records';
-import { renderMarkdown } from '../editor';
+import { renderDocumentMarkdown } from '../editor';
 import { loadArtifact } from './pipelineApi';
 import { jsonDisplay, type ArtifactFile } from './outputsModel';
 import './artifactReader.css';
@@ -16,7 +16,7 @@ interface ArtifactReaderProps {
 
 function ArtifactBody({ file }: { file: ArtifactFile }) {
   const content = file.content ?? '';
-  const html = useMemo(() => (file.kind === 'markdown' ? renderMarkdown(content, { keepHeadings: true }) : ''), [file.kind, content]);
+  const html = useMemo(() => (file.kind === 'markdown' ? renderDocumentMarkdown(content) : ''), [file.kind, content]);
   if (file.exists === false) {
     return <p className="text-sm text-muted">This artifact hasn't been produced yet. It will appear here once the matching pipeline phase runs.</p>;
   }

@@ -5,16 +5,7 @@
  */
 import type { ComponentType, ReactNode } from 'react';
 import type { ProjectRecord } from '../api/records';
-
-export interface ProjectSearchProps {
-  projectPath: string;
-  /** "manuscript/…" or "notes/…" of the shown document, or null. */
-  openFileRelpath: string | null;
-  isDirty: boolean;
-  onSaveRequest(): Promise<boolean>;
-  onFileModifiedByReplace(relpaths: string[]): void;
-  onClose(): void;
-}
+import type { ProjectSearchProps } from '../search';
 
 export interface WorkspaceComponents {
   /** Opened by "⚙ Settings" in the navigator. */

@@ -1,0 +1,73 @@
+// Spell checking in the editor: a right-click on a misspelt word offers corrections (case kept),
+// and synonyms come from the backend's own thesaurus with every other address blocked.
+import { check, editorText, fileText, journey, openProjectWithChapters, poll, screenshot, seeText } from '../harness.mjs';
+
+/** The screen point over the middle of the first occurrence of `word` in the editor. */
+async function pointOver(page, word) {
+  return page.locator('.cm-content').first().evaluate((content, wanted) => {
+    const walker = document.createTreeWalker(content, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const at = node.data.indexOf(wanted);
+      if (at < 0) continue;
+      const range = document.createRange();
+      range.setStart(node, at);
+      range.setEnd(node, at + wanted.length);
+      const box = range.getBoundingClientRect();
+      return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    }
+    throw new Error(`no "${wanted}" in the editor`);
+  }, word);
+}
+
+async function rightClick(page, word) {
+  const { x, y } = await pointOver(page, word);
+  await page.mouse.click(x, y, { button: 'right' });
+}
+
+journey('right-click a misspelt word, pick a correction (case kept) and a synonym, offline', async ({ page, backend }) => {
+  const record = await openProjectWithChapters(page, backend, 'Spelling Bee', {
+    '01-letters.md': '# Letters\n\nWe Recieve letters on happy days.\n',
+  });
+  // Nothing may leave this machine: only the app's own address answers.
+  const outside = [];
+  await page.route('**/*', (route) => {
+    const url = new URL(route.request().url());
+    if (url.hostname === 'localhost' || url.hostname === '127.0.0.1') return route.continue();
+    outside.push(url.href);
+    return route.abort();
+  });
+  await page.locator('.cm-content').waitFor();
+
+  await rightClick(page, 'Recieve');
+  const popup = page.getByRole('menu', { name: 'Word lookup: Recieve' });
+  await popup.waitFor();
+  await popup.getByText('Spellcheck').waitFor();
+  await popup.getByRole('button', { name: /^receive$/i }).first().waitFor();
+  await screenshot(page, 'spelling-popup');
+  await popup.getByRole('button', { name: /^receive$/i }).first().click();
+  await poll(() => editorText(page), (text) => text.includes('We Receive letters'), { what: 'the corrected word, capitalised' });
+  await poll(() => page.getByRole('menu').count(), (n) => n === 0, { what: 'the popup to close' });
+  await seeText(page, 'Unsaved changes');
+
+  await rightClick(page, 'happy');
+  const thesaurus = page.getByRole('menu', { name: 'Word lookup: happy' });
+  const synonyms = thesaurus.getByRole('group', { name: 'Synonyms' });
+  await synonyms.getByRole('button', { name: 'glad', exact: true }).waitFor();
+  check((await thesaurus.getByText('Spellcheck').count()) === 0, 'a correct word gets no corrections');
+  const related = await thesaurus.getByRole('group', { name: 'Related' }).getByRole('button').allInnerTexts();
+  const offered = await synonyms.getByRole('button').allInnerTexts();
+  check(related.every((word) => word.length > 2 && !offered.includes(word)), `related words filtered: ${related}`);
+  await screenshot(page, 'thesaurus-popup');
+  await synonyms.getByRole('button', { name: 'glad', exact: true }).click();
+  await poll(() => editorText(page), (text) => text.includes('on glad days'), { what: 'the synonym' });
+
+  // Escape closes the popup and changes nothing; undo takes back one choice at a time.
+  await rightClick(page, 'letters');
+  await page.getByRole('menu', { name: 'Word lookup: letters' }).waitFor();
+  await page.keyboard.press('Escape');
+  await poll(() => page.getByRole('menu').count(), (n) => n === 0, { what: 'Escape to close the popup' });
+  check((await editorText(page)).includes('We Receive letters on glad days.'), 'Escape changed nothing');
+  await page.keyboard.press('Control+s');
+  await fileText(`${record.root_path}/manuscript/01-letters.md`, (text) => text.includes('We Receive letters on glad days.'), 'the saved chapter');
+  check(outside.length === 0, `requests left the machine: ${outside.join(', ')}`);
+});

@@ -1,0 +1,4 @@
+/** Spell checking and the thesaurus behind the editor's word popup. */
+export { wordMenu, type WordMenuRequest } from './wordMenu';
+export { WordLookupPopup } from './WordLookupPopup';
+export { keepCase } from './wordChoice';

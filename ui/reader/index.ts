@@ -1,0 +1,2 @@
+/** Reader mode: the whole manuscript as a book. */
+export { ReaderMode } from './ReaderMode';
