@@ -100,7 +100,7 @@ describe('OutputLibrary', () => {
     fireEvent.click(screen.getByTitle('pipeline/reviews/summary.md'));
     await vi.waitFor(() => expect(document.querySelector('.artifact-markdown h1')?.textContent).toBe('Title'));
     expect(document.querySelector('.artifact-markdown h2')?.textContent).toBe('Part');
-    expect(document.querySelector('.artifact-markdown blockquote')?.textContent).toBe('quoted');
+    expect(document.querySelector('.artifact-markdown blockquote')?.textContent?.trim()).toBe('quoted');
     expect(screen.getByText('42 words')).toBeTruthy();
     fireEvent.click(screen.getByTitle('Close reader'));
     expect(screen.getByText('Select an artifact on the left to read it here.')).toBeTruthy();
