@@ -1,7 +1,7 @@
 # Tessaly: `make run` launches the app, `make test` runs everything. Logic lives in scripts/.
 BUILD ?= build
 
-.PHONY: deps build run serve test bench install clean
+.PHONY: deps build run serve test soak bench install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -17,6 +17,9 @@ serve: build
 
 test: build
 	@scripts/test.sh $(BUILD)
+
+soak: build
+	@scripts/soak.sh $(BUILD)
 
 bench: build
 	@scripts/bench.sh $(BUILD)

@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 jobs=$(nproc)
 
+echo "== backend floors"
+scripts/check-backend-floors.sh
+
 echo "== backend tests"
 (cd "$build" && ctest --output-on-failure -j"$jobs")
 

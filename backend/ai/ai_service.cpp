@@ -5,7 +5,6 @@
 #include "ai/structured_reply.hpp"
 #include "core/error.hpp"
 #include "core/log.hpp"
-#include "projects/project_meta.hpp"
 #include "settings/settings_store.hpp"
 
 namespace tessaly::ai {
@@ -26,18 +25,12 @@ nlohmann::json AiUsage::to_json() const {
           {"cost_usd", cost_usd ? nlohmann::json(*cost_usd) : nlohmann::json(nullptr)}};
 }
 
-StoryContext story_context(const projects::ProjectMeta& meta) {
-  return {meta.title, meta.story_type, meta.genre, meta.tone, meta.description};
-}
-
 AiService::AiService(settings::SettingsStore& settings, AiOptions options)
     : settings_(settings), options_(std::move(options)), catalog_(settings, options_.listing) {
   settings_.on_change([this] { catalog_.invalidate(); });
 }
 
-KeyLookup AiService::keys() const {
-  return [this](const std::string& id) { return settings_.api_key(id); };
-}
+KeyLookup AiService::keys() const { return stored_keys(settings_); }
 
 AiTarget AiService::prepare(const std::optional<std::string>& requested,
                             const std::optional<std::string>& project_default,
@@ -51,9 +44,6 @@ AiTarget AiService::prepare(const std::optional<std::string>& requested,
 
 ChatRequest AiService::make_request(const AiTarget& target, std::vector<ChatMessage> messages,
                                     std::optional<double> temperature) const {
-  // Hidden traits are the author's private notes: they never leave the machine, whichever
-  // feature built the message.
-  for (auto& m : messages) m.content = strip_hidden_traits(m.content);
   return {target.model.provider_model, std::move(messages), temperature, std::nullopt};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The one place AI requests are sent: model choice and the author's model rules, routing, hidden
-// trait removal, the call itself, structured replies with one repair retry, and usage with cost.
+// The one place AI requests are sent: model choice and the author's model rules, routing, the
+// call itself, structured replies with one repair retry, and usage with cost. Features remove
+// hidden traits from the profile material they attach (ai/hidden_traits.hpp).
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,18 +17,15 @@
 namespace tessaly::settings {
 class SettingsStore;
 }
-namespace tessaly::projects {
-struct ProjectMeta;
-}
 
 namespace tessaly::ai {
 
 struct AiOptions {
   CallOptions chat{std::chrono::seconds(10), std::chrono::seconds(300), {}};
   CallOptions listing{std::chrono::seconds(10), std::chrono::seconds(30), {}};
-  /// Longest piece of manuscript text sent in one summary request; longer texts are read in
-  /// parts whose notes are merged.
-  size_t summary_chunk_chars = 24'000;
+  /// Longest piece of manuscript text sent in one request; longer texts are read in parts whose
+  /// notes are merged (ai/long_text.hpp).
+  size_t reading_part_chars = 24'000;
 };
 
 /// What a feature's requests cost, summed over its calls.
@@ -57,9 +55,6 @@ struct AiJsonReply {
   AiUsage usage;
 };
 
-/// The story context of a project for system prompts.
-StoryContext story_context(const projects::ProjectMeta& meta);
-
 class AiService {
  public:
   explicit AiService(settings::SettingsStore& settings, AiOptions options = {});
@@ -77,8 +72,7 @@ class AiService {
                    const std::optional<std::string>& project_default,
                    const std::string& content_mode);
 
-  /// Sends one conversation and waits for the reply. Hidden traits are removed from every
-  /// message first; an empty reply is a 502.
+  /// Sends one conversation as given and waits for the reply; an empty reply is a 502.
   AiReply send(const AiTarget& target, std::vector<ChatMessage> messages,
                const std::function<bool()>& cancelled,
                std::optional<double> temperature = std::nullopt);

@@ -154,7 +154,7 @@ std::optional<std::vector<ModelInfo>> ModelCatalog::openrouter_models() {
     generation = generation_;
   }
   const settings::AppSettings s = settings_.load();
-  KeyLookup keys = [this](const std::string& id) { return settings_.api_key(id); };
+  const KeyLookup keys = stored_keys(settings_);
   auto endpoint = openrouter_endpoint(s, keys);
   if (!endpoint) return std::nullopt;
   std::vector<ModelInfo> models;
@@ -180,7 +180,7 @@ std::optional<std::vector<ModelInfo>> ModelCatalog::openrouter_models() {
 std::vector<ModelInfo> ModelCatalog::list() {
   const auto router = openrouter_models();
   const settings::AppSettings s = settings_.load();
-  KeyLookup keys = [this](const std::string& id) { return settings_.api_key(id); };
+  const KeyLookup keys = stored_keys(settings_);
 
   std::vector<ModelInfo> out;
   std::set<std::string> seen;

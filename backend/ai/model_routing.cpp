@@ -6,13 +6,13 @@
 
 #include "core/error.hpp"
 #include "core/text.hpp"
+#include "settings/settings_store.hpp"
 
 namespace tessaly::ai {
 namespace {
 
 using core::trimmed;
 
-constexpr const char* kOpenRouterDefaultUrl = "https://openrouter.ai/api/v1";
 constexpr const char* kRoutingPlace = "Settings → Model Routing";
 
 bool listed(const std::vector<std::string>& list, const std::string& id) {
@@ -27,6 +27,12 @@ std::string joined(const std::vector<std::string>& items) {
 }
 
 }  // namespace
+
+KeyLookup stored_keys(const settings::SettingsStore& store) {
+  return [&store](const std::string& id, const std::string& base_url) {
+    return store.api_key(id, base_url);
+  };
+}
 
 std::string choose_model(const std::optional<std::string>& requested,
                          const std::optional<std::string>& project_default,
@@ -84,22 +90,21 @@ void check_model_allowed(const settings::AppSettings& settings, const std::strin
 
 bool provider_usable(const settings::ProviderConfig& provider, const KeyLookup& key_of) {
   if (provider.base_url.empty()) return false;
-  return settings::is_local_url(provider.base_url) || key_of(provider.id).has_value();
+  return settings::is_local_url(provider.base_url) ||
+         key_of(provider.id, provider.base_url).has_value();
 }
 
 Endpoint endpoint_for(const settings::ProviderConfig& provider, const KeyLookup& key_of) {
   return {provider.id, provider.label.empty() ? provider.id : provider.label, provider.base_url,
-          key_of(provider.id)};
+          key_of(provider.id, provider.base_url)};
 }
 
 std::optional<Endpoint> openrouter_endpoint(const settings::AppSettings& settings,
                                             const KeyLookup& key_of) {
   const std::string id(settings::kOpenRouterId);
-  settings::ProviderConfig provider{id, "OpenRouter", kOpenRouterDefaultUrl, {}};
-  if (const auto* configured = settings.provider(id)) {
-    provider.label = configured->label.empty() ? "OpenRouter" : configured->label;
-    if (!configured->base_url.empty()) provider.base_url = configured->base_url;
-  }
+  settings::ProviderConfig provider{id, "OpenRouter", settings::openrouter_base_url(settings), {}};
+  if (const auto* configured = settings.provider(id); configured && !configured->label.empty())
+    provider.label = configured->label;
   if (!provider_usable(provider, key_of)) return std::nullopt;
   return endpoint_for(provider, key_of);
 }
@@ -108,19 +113,22 @@ RoutedModel route_model(const settings::AppSettings& settings, const KeyLookup& 
                         const std::string& model_id) {
   const size_t slash = model_id.find('/');
   const std::string prefix = slash == std::string::npos ? std::string() : model_id.substr(0, slash);
+  const settings::ProviderConfig* direct = nullptr;  // usable, but the model is not listed for it
   if (!prefix.empty() && prefix != settings::kOpenRouterId) {
     const auto* provider = settings.provider(prefix);
     if (provider && provider_usable(*provider, key_of)) {
-      return {model_id, model_id.substr(slash + 1), endpoint_for(*provider, key_of),
-              settings::is_local_url(provider->base_url)};
+      const std::string name = model_id.substr(slash + 1);
+      const bool local = settings::is_local_url(provider->base_url);
+      if (local || listed(provider->models, name))
+        return {model_id, name, endpoint_for(*provider, key_of), local};
+      direct = provider;
     }
   }
   if (prefix.empty()) {
     // A bare name: a configured provider that lists it takes it.
     for (const auto& provider : settings.providers) {
       if (provider.id == settings::kOpenRouterId || !provider_usable(provider, key_of)) continue;
-      if (std::find(provider.models.begin(), provider.models.end(), model_id) !=
-          provider.models.end())
+      if (listed(provider.models, model_id))
         return {model_id, model_id, endpoint_for(provider, key_of),
                 settings::is_local_url(provider.base_url)};
     }
@@ -128,6 +136,13 @@ RoutedModel route_model(const settings::AppSettings& settings, const KeyLookup& 
   if (auto openrouter = openrouter_endpoint(settings, key_of)) {
     // OpenRouter passes calls on to paid providers, wherever it is reached.
     return {model_id, model_id, std::move(*openrouter), false};
+  }
+  if (direct) {
+    const std::string label = direct->label.empty() ? direct->id : direct->label;
+    throw core::bad_request(fmt::format(
+        "The model '{}' is not among the models listed for {}. Add '{}' to its models under "
+        "Settings → LLM Providers, or add an OpenRouter API key to reach it through OpenRouter.",
+        model_id, label, model_id.substr(slash + 1)));
   }
   if (!prefix.empty() && prefix != settings::kOpenRouterId && settings.provider(prefix)) {
     const auto* provider = settings.provider(prefix);

@@ -7,10 +7,18 @@
 #include "ai/provider_client.hpp"
 #include "settings/app_settings.hpp"
 
+namespace tessaly::settings {
+class SettingsStore;
+}
+
 namespace tessaly::ai {
 
-/// The stored key of a provider id, if any.
-using KeyLookup = std::function<std::optional<std::string>(const std::string& provider_id)>;
+/// The stored key of a provider id when it was given for that address, if any.
+using KeyLookup = std::function<std::optional<std::string>(const std::string& provider_id,
+                                                           const std::string& base_url)>;
+
+/// The keys held by the settings store.
+KeyLookup stored_keys(const settings::SettingsStore& store);
 
 struct RoutedModel {
   std::string model_id;        // the qualified id as chosen (what allow/block lists name)
@@ -44,8 +52,10 @@ Endpoint endpoint_for(const settings::ProviderConfig& provider, const KeyLookup&
 std::optional<Endpoint> openrouter_endpoint(const settings::AppSettings& settings,
                                             const KeyLookup& key_of);
 
-/// "provider/model" goes to that provider when it can be called; otherwise OpenRouter takes the
-/// whole id. 400 saying what to configure when neither can.
+/// "provider/model" goes to that provider when it can be called and the author listed the model
+/// for it (any model, for a provider on this machine); otherwise OpenRouter takes the whole id,
+/// since ids like "anthropic/claude-3.5-sonnet" are OpenRouter's names. A bare name goes to a
+/// provider that lists it. 400 saying what to configure when nothing can take the model.
 RoutedModel route_model(const settings::AppSettings& settings, const KeyLookup& key_of,
                         const std::string& model_id);
 

@@ -1,8 +1,8 @@
 #pragma once
-// The one place prompts are built: templates (prompts/<feature>/<name>.txt, embedded at build
-// time), the system text with content-mode rules and story context, attached context chips, and
-// the removal of hidden traits from anything bound for a provider.
+// The building blocks of prompts: templates (plain text files embedded at build time), the system
+// text with content-mode rules and story context, and attached context chips.
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +29,17 @@ struct ContextChip {
   std::string content;
 };
 
-/// The template "feature/name" (e.g. "summaries/chapter_system"). Throws std::logic_error when
-/// there is none: a missing template is a build fault, not bad input.
+/// The template `name` in a table of texts embedded at build time (cmake/EmbedTexts.cmake; each
+/// feature embeds its own prompts). Throws std::logic_error when there is none: a missing
+/// template is a build fault, not bad input.
+template <typename Table>
+std::string_view find_template(const Table& texts, std::string_view name) {
+  for (const auto& text : texts)
+    if (text.name == name) return text.text;
+  throw std::logic_error("no prompt template '" + std::string(name) + "'");
+}
+
+/// A template of the provider layer itself ("common/json_repair").
 std::string_view prompt_template(std::string_view name);
 
 /// Replaces each {{key}} with its value in one pass; values are never expanded again, so text
@@ -44,15 +53,8 @@ std::string system_prompt(std::string_view feature_instructions, const std::stri
 /// Reads `context_chips` from a request body (absent or null: none; 422 when mistyped).
 std::vector<ContextChip> parse_context_chips(const json& body);
 
-/// The chips as labelled blocks, hidden traits removed; "" when there are none.
+/// The chips as labelled blocks, hidden traits removed from profile chips; "" when there are
+/// none.
 std::string render_context_chips(const std::vector<ContextChip>& chips);
-
-/// Removes hidden traits: trait lines marked [hidden] ("- Trait [hidden]: ..." with their
-/// continuation lines) and YAML-style trait blocks whose importance is hidden.
-std::string strip_hidden_traits(std::string_view text);
-
-/// The same for structured records: array items whose "importance" is "hidden" are dropped and
-/// every string is stripped as text.
-void strip_hidden_traits(json& value);
 
 }  // namespace tessaly::ai

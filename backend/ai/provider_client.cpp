@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "ai/provider_errors.hpp"
+#include "core/json_fields.hpp"
 #include "settings/app_settings.hpp"
 
 namespace tessaly::ai {
@@ -204,7 +205,7 @@ ChatResult chat(const Endpoint& endpoint, const ChatRequest& request, const Call
   const std::string body = chat_body(request, false).dump();
   perform(call, join_url(endpoint, "/chat/completions"), &body, options, t);
 
-  json reply = json::parse(t.body, nullptr, false);
+  json reply = core::parse_json(t.body);
   if (!reply.is_object()) throw detail::malformed_reply(call, "JSON");
   if (reply.contains("error") && !reply["error"].is_null()) {
     // Some servers answer 200 with an error object.
@@ -246,7 +247,7 @@ ChatResult chat_stream(const Endpoint& endpoint, const ChatRequest& request,
       done = true;
       return;
     }
-    json event = json::parse(payload, nullptr, false);
+    json event = core::parse_json(payload);
     if (!event.is_object()) {
       stream_error = detail::malformed_reply(call, "a readable event stream");
       return;
@@ -276,7 +277,7 @@ ChatResult chat_stream(const Endpoint& endpoint, const ChatRequest& request,
   if (stream_error) throw *stream_error;
   if (!done && result.content.empty() && result.finish_reason.empty()) {
     // A server that ignored "stream" and answered with one JSON document.
-    json whole = json::parse(t.body, nullptr, false);
+    json whole = core::parse_json(t.body);
     if (!whole.is_object()) throw detail::malformed_reply(call, "a chat completion stream");
     auto choices = whole.find("choices");
     if (choices == whole.end() || !choices->is_array() || choices->empty())
@@ -295,7 +296,7 @@ json get_json(const Endpoint& endpoint, std::string_view path, const CallOptions
   CallContext call{endpoint, {}};
   Transfer t;
   perform(call, join_url(endpoint, path), nullptr, options, t);
-  json reply = json::parse(t.body, nullptr, false);
+  json reply = core::parse_json(t.body);
   if (reply.is_discarded()) throw detail::malformed_reply(call, "JSON");
   return reply;
 }

@@ -1,4 +1,5 @@
 #include "ai/provider_errors.hpp"
+#include "core/json_fields.hpp"
 
 #include <curl/curl.h>
 
@@ -61,7 +62,7 @@ std::string scrub(const Endpoint& endpoint, std::string_view text, size_t max_le
 }
 
 std::string provider_reason(const Endpoint& endpoint, std::string_view body) {
-  json parsed = json::parse(body, nullptr, false);
+  json parsed = core::parse_json(body);
   std::string reason;
   if (parsed.is_object()) {
     const json* error = parsed.contains("error") ? &parsed["error"] : nullptr;

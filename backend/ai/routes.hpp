@@ -5,7 +5,7 @@ namespace tessaly::ai {
 
 class AiService;
 
-/// The model list, the provider checks and catalogue under /api/settings, and the summary drafts.
+/// The model list, and the provider checks and catalogue under /api/settings.
 void register_routes(core::HttpApi& api, AiService& ai);
 
 }  // namespace tessaly::ai

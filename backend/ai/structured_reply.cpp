@@ -1,5 +1,6 @@
 #include "ai/structured_reply.hpp"
 
+#include "core/json_fields.hpp"
 #include "core/text.hpp"
 
 namespace tessaly::ai {
@@ -12,7 +13,7 @@ constexpr size_t kMaxCandidates = 64;
 std::optional<json> parse_structure(std::string_view text) {
   text = core::trim_view(text);
   if (text.empty() || (text.front() != '{' && text.front() != '[')) return std::nullopt;
-  json value = json::parse(text, nullptr, false);
+  json value = core::parse_json(text);
   if (value.is_discarded()) return std::nullopt;
   return value;
 }

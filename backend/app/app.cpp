@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include "ai/routes.hpp"
+#include "core/atomic_file.hpp"
 #include "core/dirs.hpp"
 #include "documents/routes.hpp"
 #include "export/routes.hpp"
@@ -11,6 +12,8 @@
 #include "projects/routes.hpp"
 #include "search/routes.hpp"
 #include "settings/routes.hpp"
+#include "summaries/routes.hpp"
+#include "summaries/storage.hpp"
 #include "thesaurus/routes.hpp"
 
 namespace tessaly::app {
@@ -22,6 +25,8 @@ std::unique_ptr<Services> make_services() {
                               settings::make_secret_store(config / "secrets.json")),
       nullptr,
   });
+  services->settings.start_up();
+  core::sweep_temp_files(core::data_dir());
   services->ai = std::make_unique<ai::AiService>(services->settings);
   return services;
 }
@@ -29,12 +34,16 @@ std::unique_ptr<Services> make_services() {
 void register_routes(core::HttpApi& api, Services& services) {
   settings::register_routes(api, services.settings);
   projects::register_routes(api, services.settings);
-  documents::register_routes(api, [&settings = services.settings](const auto& root, auto relpath) {
-    progress::credit_task(settings, root, relpath, progress::kSaveTask);
-  });
   progress::register_routes(api, services.settings);
   exports::register_routes(api);
   ai::register_routes(api, *services.ai);
+  documents::register_routes(
+      api, {.on_saved =
+                [&settings = services.settings](const auto& root, auto relpath) {
+                  progress::credit_task(settings, root, relpath, progress::kSaveTask);
+                },
+            .remove_chapter_dependents = summaries::delete_all_summaries});
+  summaries::register_routes(api, *services.ai);
   help::register_routes(api, *services.ai);
   pipeline::register_routes(api, *services.ai);
   search::register_routes(api, *services.search);

@@ -5,30 +5,27 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <utility>
 
 #include <fmt/core.h>
 
 #include "core/error.hpp"
-#include "core/log.hpp"
+#include "core/file_errors.hpp"
 
 namespace tessaly::core {
 namespace {
 
+// ".tessaly-" + 12 hex digits + ".tmp": short, so any name the file system takes can be saved.
+constexpr std::string_view kTempPrefix = ".tessaly-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr size_t kTempDigits = 12;
+
 std::function<void()>& before_rename_hook() {
   static std::function<void()> hook;
   return hook;
-}
-
-[[noreturn]] void fail(const fs::path& path, std::string_view step) {
-  log_error("{} {} failed: {}", step, path.string(), std::strerror(errno));
-  throw ApiError(500, "Could not write a file to disk.");
 }
 
 class FileDescriptor {
@@ -46,31 +43,41 @@ class FileDescriptor {
   int fd_;
 };
 
-void fsync_folder(const fs::path& folder) {
-  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
+std::string temp_name() {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  return fmt::format("{}{:012x}{}", kTempPrefix, rng() & 0xffff'ffff'ffffULL, kTempSuffix);
 }
 
-std::string temp_suffix() {
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  return fmt::format("{:016x}", rng());
+bool all_hex(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+/// The permission bits the new file gets: the requested ones, else those of the file it replaces.
+mode_t mode_for(const fs::path& target, std::optional<fs::perms> mode) {
+  if (mode) return static_cast<mode_t>(*mode);
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+  return 0644;
+}
+
+/// Fails with the current errno, naming the target, after removing the temp file.
+[[noreturn]] void fail_after_temp(const fs::path& temp, const fs::path& target) {
+  const int saved = errno;
+  ::unlink(temp.c_str());
+  throw file_error(saved, target, FileAction::kSave);
 }
 
 }  // namespace
 
-void write_file_atomic(const fs::path& target, std::string_view data, fs::perms mode) {
+void write_file_atomic(const fs::path& target, std::string_view data,
+                       std::optional<fs::perms> mode) {
   const fs::path folder = target.parent_path();
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    errno = ec.value();
-    fail(folder, "creating folder");
-  }
-  const fs::path temp = folder / fmt::format(".{}.tmp-{}", target.filename().string(), temp_suffix());
-  FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                           static_cast<mode_t>(mode)));
-  if (fd.get() < 0) fail(temp, "creating");
-  ::fchmod(fd.get(), static_cast<mode_t>(mode));  // open() honours the umask; the mode must hold
+  create_folders(folder);
+  const mode_t bits = mode_for(target, mode);
+  const fs::path temp = folder / temp_name();
+  FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits));
+  if (fd.get() < 0) throw file_error(errno, target, FileAction::kSave);
+  if (::fchmod(fd.get(), bits) != 0) fail_after_temp(temp, target);  // open() honours the umask
 
   const char* cursor = data.data();
   size_t left = data.size();
@@ -78,50 +85,87 @@ void write_file_atomic(const fs::path& target, std::string_view data, fs::perms 
     ssize_t written = ::write(fd.get(), cursor, left);
     if (written < 0) {
       if (errno == EINTR) continue;
-      int saved = errno;
-      ::unlink(temp.c_str());
-      errno = saved;
-      fail(temp, "writing");
+      fail_after_temp(temp, target);
     }
     cursor += written;
     left -= static_cast<size_t>(written);
   }
-  if (::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
-    int saved = errno;
-    ::unlink(temp.c_str());
-    errno = saved;
-    fail(temp, "flushing");
-  }
+  if (::fsync(fd.get()) != 0) fail_after_temp(temp, target);
+  if (::close(fd.release()) != 0) fail_after_temp(temp, target);
   if (before_rename_hook()) before_rename_hook()();
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    int saved = errno;
-    ::unlink(temp.c_str());
-    errno = saved;
-    fail(target, "replacing");
-  }
-  fsync_folder(folder);
+  if (::rename(temp.c_str(), target.c_str()) != 0) fail_after_temp(temp, target);
+  sync_folder(folder);
 }
 
 std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return std::nullopt;
-    log_error("reading {} failed: {}", path.string(), std::strerror(errno));
-    throw ApiError(500, "Could not read a file from disk.");
+  // O_NONBLOCK: opening a FIFO must not wait for a writer that never comes.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    throw file_error(errno, path, FileAction::kRead);
   }
-  std::ostringstream out;
-  out << in.rdbuf();
-  return std::move(out).str();
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw file_error(errno, path, FileAction::kRead);
+  if (!S_ISREG(info.st_mode))
+    throw bad_request(fmt::format("{} is not a plain file, so it is not read.", path.string()));
+  std::string out;
+  out.reserve(static_cast<size_t>(info.st_size));
+  char buffer[1 << 16];
+  while (true) {
+    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      throw file_error(errno, path, FileAction::kRead);
+    }
+    if (got == 0) break;
+    out.append(buffer, static_cast<size_t>(got));
+  }
+  return out;
 }
 
 bool remove_file(const fs::path& path) {
   if (::unlink(path.c_str()) != 0) {
     if (errno == ENOENT) return false;
-    fail(path, "removing");
+    throw file_error(errno, path, FileAction::kRemove);
   }
-  fsync_folder(path.parent_path());
+  sync_folder(path.parent_path());
   return true;
+}
+
+void create_folders(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) throw file_error(ec.value(), folder, FileAction::kCreateFolder);
+}
+
+void sync_folder(const fs::path& folder) {
+  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+bool is_temp_file_name(std::string_view name) {
+  if (name.starts_with(kTempPrefix) && name.ends_with(kTempSuffix) &&
+      name.size() == kTempPrefix.size() + kTempDigits + kTempSuffix.size())
+    return all_hex(name.substr(kTempPrefix.size(), kTempDigits));
+  // Earlier versions wrote ".<name>.tmp-<16 hex digits>".
+  constexpr std::string_view kOldMark = ".tmp-";
+  size_t mark = name.rfind(kOldMark);
+  return name.starts_with('.') && mark != std::string_view::npos && mark > 1 &&
+         name.size() == mark + kOldMark.size() + 16 && all_hex(name.substr(mark + kOldMark.size()));
+}
+
+void sweep_temp_files(const fs::path& folder, int depth) {
+  std::error_code ec;
+  bool removed = false;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_symlink(ec)) continue;
+    if (it->is_directory(ec)) {
+      if (depth > 0) sweep_temp_files(it->path(), depth - 1);
+    } else if (it->is_regular_file(ec) && is_temp_file_name(it->path().filename().string())) {
+      removed |= ::unlink(it->path().c_str()) == 0;
+    }
+  }
+  if (removed) sync_folder(folder);
 }
 
 std::unique_lock<std::recursive_mutex> lock_folder(const fs::path& folder) {

@@ -1,8 +1,5 @@
 #include "core/http_api.hpp"
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -11,15 +8,19 @@
 #include <fmt/core.h>
 
 #include "core/access_policy.hpp"
+#include "core/elastic_pool.hpp"
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 #include "core/log.hpp"
+#include "core/sockets.hpp"
+#include "core/text.hpp"
 
 namespace tessaly::core {
 namespace {
 
 constexpr const char* kJson = "application/json";
-constexpr size_t kWorkerThreads = 32;  // AI calls hold a worker for a long time
+constexpr size_t kMaxWorkers = 256;  // one per open connection; AI calls hold theirs a long time
+constexpr size_t kMaxPathBytes = 2048;
 
 void send_detail(httplib::Response& res, int status, std::string_view detail) {
   res.status = status;
@@ -28,38 +29,16 @@ void send_detail(httplib::Response& res, int status, std::string_view detail) {
 
 bool is_api_path(const std::string& path) { return path.starts_with("/api/") || path == "/api"; }
 
-/// Finds the accepted socket whose peer is the request's remote address (httplib 0.11 does not
-/// hand it out) so a long handler can notice the caller hanging up.
-int find_peer_socket(const httplib::Request& req) {
-  DIR* dir = ::opendir("/proc/self/fd");
-  if (!dir) return -1;
-  int found = -1;
-  while (dirent* entry = ::readdir(dir)) {
-    int fd = std::atoi(entry->d_name);
-    if (fd <= 2) continue;
-    sockaddr_storage peer{};
-    socklen_t length = sizeof peer;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
-    char text[INET6_ADDRSTRLEN] = {};
-    int port = 0;
-    if (peer.ss_family == AF_INET) {
-      auto* v4 = reinterpret_cast<sockaddr_in*>(&peer);
-      ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-      port = ntohs(v4->sin_port);
-    } else if (peer.ss_family == AF_INET6) {
-      auto* v6 = reinterpret_cast<sockaddr_in6*>(&peer);
-      ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-      port = ntohs(v6->sin6_port);
-    } else {
-      continue;
-    }
-    if (port == req.remote_port && req.remote_addr == text) {
-      found = fd;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
+/// Only SO_REUSEADDR (a restart may bind while old connections linger): never SO_REUSEPORT,
+/// which would let another program listen on the same port and receive the author's requests.
+void listening_socket_options(socket_t sock) {
+  int yes = 1;
+  ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+std::string checked_text(std::string value, std::string_view what) {
+  if (!valid_utf8(value)) throw bad_request(fmt::format("The {} is not valid UTF-8 text.", what));
+  return value;
 }
 
 }  // namespace
@@ -71,24 +50,27 @@ std::string ApiRequest::query(const std::string& key) const {
 }
 
 std::optional<std::string> ApiRequest::query_optional(const std::string& key) const {
+  testing::observe_field(key, "query");
   if (!raw_.has_param(key)) return std::nullopt;
-  return raw_.get_param_value(key);
+  return checked_text(raw_.get_param_value(key), fmt::format("query parameter '{}'", key));
 }
 
 std::string ApiRequest::path_part(size_t index) const {
   if (index >= raw_.matches.size()) return {};
-  return raw_.matches[index];
+  return checked_text(raw_.matches[index], "address");
 }
 
 bool ApiRequest::caller_gone() const {
-  int fd = find_peer_socket(raw_);
+  int fd = find_accepted_socket(server_port_, raw_.remote_addr, raw_.remote_port);
   if (fd < 0) return true;
   pollfd probe{fd, POLLRDHUP, 0};
   return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR));
 }
 
-HttpApi::HttpApi(ServerOptions options) : options_(std::move(options)) {
-  server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+HttpApi::HttpApi(ServerOptions options)
+    : options_(std::move(options)), deadlines_(options_.header_deadline, options_.body_deadline) {
+  server_.new_task_queue = [] { return new ElasticPool(kMaxWorkers); };
+  server_.set_socket_options(listening_socket_options);
   server_.set_tcp_nodelay(true);
   server_.set_keep_alive_timeout(1);
   server_.set_payload_max_length(options_.max_body_bytes);
@@ -99,6 +81,13 @@ HttpApi::~HttpApi() { stop(); }
 
 void HttpApi::install_policies() {
   server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    const std::string length = req.get_header_value("Content-Length");
+    const bool has_body = (!length.empty() && length != "0") || req.has_header("Transfer-Encoding");
+    deadlines_.headers_read(req, has_body);
+    if (req.path.size() > kMaxPathBytes) {
+      send_detail(res, 414, "The address is too long.");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     // Brotli at maximum quality costs seconds on large scripts; plain text over loopback is faster.
     const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
 
@@ -125,11 +114,11 @@ void HttpApi::install_policies() {
     }
     if (!is_api_path(req.path)) return httplib::Server::HandlerResponse::Unhandled;
     if (!policy.authorized(req.get_header_value("Authorization"))) {
-      send_detail(res, 401, "Missing or wrong session token. Reopen Tessaly from its window or the address it printed.");
+      send_detail(res, 401,
+                  "Missing or wrong session token. Reopen Tessaly from its window or the address "
+                  "it printed.");
       return httplib::Server::HandlerResponse::Handled;
     }
-    const std::string length = req.get_header_value("Content-Length");
-    const bool has_body = (!length.empty() && length != "0") || req.has_header("Transfer-Encoding");
     if ((req.method == "POST" || req.method == "PUT") && has_body &&
         !req.get_header_value("Content-Type").starts_with(kJson)) {
       send_detail(res, 415, "The request body must be sent as application/json.");
@@ -156,6 +145,9 @@ void HttpApi::install_policies() {
     }
   });
 
+  server_.set_logger(
+      [this](const httplib::Request& req, const httplib::Response&) { deadlines_.answered(req); });
+
   server_.set_exception_handler(
       [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
         log_error("unhandled failure in {} {}", req.method, req.path);
@@ -170,7 +162,7 @@ void HttpApi::install_policies() {
     server_.set_mount_point("/", options_.ui_dir->string());
     // Client-side routes: any other non-API GET gets the page itself.
     server_.Get(R"(/(?!api/).*)", [dir = *options_.ui_dir](const httplib::Request&,
-                                                          httplib::Response& res) {
+                                                           httplib::Response& res) {
       std::ifstream in(dir / "index.html", std::ios::binary);
       if (!in) return send_detail(res, 404, "The interface files were not found.");
       std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -180,12 +172,13 @@ void HttpApi::install_policies() {
 }
 
 httplib::Server::Handler HttpApi::wrap(ApiHandler handler, bool has_body) {
-  return [handler = std::move(handler), has_body](const httplib::Request& req,
-                                                  httplib::Response& res) {
+  return [this, handler = std::move(handler), has_body](const httplib::Request& req,
+                                                        httplib::Response& res) {
+    deadlines_.handling(req);
     try {
       // An operation without inputs may be posted with no body at all.
       json body = has_body && !req.body.empty() ? parse_object_body(req.body) : json::object();
-      json reply = handler(ApiRequest(req, std::move(body)));
+      json reply = handler(ApiRequest(req, std::move(body), options_.port));
       res.status = 200;
       res.set_content(reply.dump(-1, ' ', false, json::error_handler_t::replace), kJson);
     } catch (const ApiError& error) {
@@ -202,15 +195,19 @@ httplib::Server::Handler HttpApi::wrap(ApiHandler handler, bool has_body) {
 }
 
 void HttpApi::get(const std::string& pattern, ApiHandler handler) {
+  routes_.push_back({"GET", pattern});
   server_.Get(pattern, wrap(std::move(handler), false));
 }
 void HttpApi::post(const std::string& pattern, ApiHandler handler) {
+  routes_.push_back({"POST", pattern});
   server_.Post(pattern, wrap(std::move(handler), true));
 }
 void HttpApi::put(const std::string& pattern, ApiHandler handler) {
+  routes_.push_back({"PUT", pattern});
   server_.Put(pattern, wrap(std::move(handler), true));
 }
 void HttpApi::del(const std::string& pattern, ApiHandler handler) {
+  routes_.push_back({"DELETE", pattern});
   server_.Delete(pattern, wrap(std::move(handler), false));
 }
 
@@ -222,7 +219,12 @@ int HttpApi::bind() {
   return server_.bind_to_port("127.0.0.1", options_.port) ? options_.port : 0;
 }
 
-bool HttpApi::listen() { return server_.listen_after_bind(); }
+bool HttpApi::listen() {
+  deadlines_.start(options_.port);
+  bool served = server_.listen_after_bind();
+  deadlines_.stop();
+  return served;
+}
 
 void HttpApi::stop() {
   if (server_.is_running()) server_.stop();

@@ -3,13 +3,17 @@
 // Domains register thin handlers that take an ApiRequest and return JSON.
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "core/read_deadlines.hpp"
 
 namespace tessaly::core {
 
@@ -17,14 +21,15 @@ using nlohmann::json;
 
 class ApiRequest {
  public:
-  ApiRequest(const httplib::Request& raw, json body) : raw_(raw), body_(std::move(body)) {}
+  ApiRequest(const httplib::Request& raw, json body, int server_port)
+      : raw_(raw), body_(std::move(body)), server_port_(server_port) {}
 
   /// The JSON object of a POST or PUT (empty object for other methods).
   const json& body() const { return body_; }
-  /// A required query parameter (422 when absent).
+  /// A required query parameter (422 when absent, 400 when not UTF-8 text).
   std::string query(const std::string& key) const;
   std::optional<std::string> query_optional(const std::string& key) const;
-  /// A capture group of the route pattern, counted from 1.
+  /// A capture group of the route pattern, counted from 1 (400 when not UTF-8 text).
   std::string path_part(size_t index) const;
   /// True once the caller has hung up; long AI calls poll it to stop early.
   bool caller_gone() const;
@@ -32,6 +37,7 @@ class ApiRequest {
  private:
   const httplib::Request& raw_;
   json body_;
+  int server_port_;
 };
 
 using ApiHandler = std::function<json(const ApiRequest&)>;
@@ -41,6 +47,15 @@ struct ServerOptions {
   std::string token;
   std::optional<std::filesystem::path> ui_dir;
   size_t max_body_bytes = 64u << 20;
+  /// How long a connection may take to send a request's line and headers, and then its body.
+  std::chrono::milliseconds header_deadline{10'000};
+  std::chrono::milliseconds body_deadline{60'000};
+};
+
+/// One registered operation: its method and path pattern (a regular expression).
+struct Route {
+  std::string method;
+  std::string pattern;
 };
 
 class HttpApi {
@@ -55,7 +70,11 @@ class HttpApi {
   void put(const std::string& pattern, ApiHandler handler);
   void del(const std::string& pattern, ApiHandler handler);
 
-  /// Binds 127.0.0.1 and returns the port (0 on failure). Call before listen().
+  /// Every operation registered through get/post/put/del, in registration order.
+  const std::vector<Route>& routes() const { return routes_; }
+
+  /// Binds 127.0.0.1 and returns the port (0 on failure, as when another process holds it; the
+  /// port is never shared). Call before listen().
   int bind();
   /// Serves until stop(); returns false when serving failed.
   bool listen();
@@ -67,6 +86,8 @@ class HttpApi {
   void install_policies();
 
   ServerOptions options_;
+  std::vector<Route> routes_;
+  ReadDeadlines deadlines_;
   httplib::Server server_;
 };
 

@@ -1,7 +1,12 @@
 #pragma once
-// Reading members of a request body. A missing or mistyped member is a 422 naming it.
+// Reading JSON: request bodies, stored files and replies, never nested deeper than a sane limit,
+// and the one checked way to read a member. A required member that is missing or null, and any
+// member of the wrong type (null included, unless the member is nullable), is a 422 naming the
+// field.
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,27 +16,74 @@ namespace tessaly::core {
 
 using nlohmann::json;
 
-/// Parses a request body that must be one JSON object (400 otherwise).
+/// The deepest nesting of arrays and objects any JSON text may have here.
+inline constexpr size_t kMaxJsonDepth = 64;
+
+/// True when `text` opens more than `limit` arrays or objects inside each other (strings are
+/// skipped). One pass, no recursion: safe on any input.
+bool nested_deeper_than(std::string_view text, size_t limit);
+
+/// Parses JSON text; a discarded value when it is invalid or nested deeper than kMaxJsonDepth.
+json parse_json(std::string_view text);
+
+/// Parses a request body that must be one JSON object nested no deeper than kMaxJsonDepth (400).
 json parse_object_body(std::string_view body);
 
-std::string require_string(const json& object, std::string_view key);
-/// Absent or null gives nullopt; any other non-string is a 422.
-std::optional<std::string> optional_string(const json& object, std::string_view key);
-long long require_integer(const json& object, std::string_view key);
-std::optional<long long> optional_integer(const json& object, std::string_view key);
-std::optional<bool> optional_bool(const json& object, std::string_view key);
+// Each reader takes the object, the member's key and, for members of nested objects, where the
+// object sits ("providers[2]"), so a refusal names the field as the author's request holds it.
+
+std::string require_string(const json& object, std::string_view key, std::string_view where = {});
+std::optional<std::string> optional_string(const json& object, std::string_view key,
+                                           std::string_view where = {});
+/// A member the interface may send as null, which reads as absent.
+std::optional<std::string> nullable_string(const json& object, std::string_view key,
+                                           std::string_view where = {});
+long long require_integer(const json& object, std::string_view key, std::string_view where = {});
+std::optional<long long> optional_integer(const json& object, std::string_view key,
+                                          std::string_view where = {});
+std::optional<bool> optional_bool(const json& object, std::string_view key,
+                                  std::string_view where = {});
 std::optional<std::vector<std::string>> optional_string_list(const json& object,
-                                                             std::string_view key);
-/// A member that must be a JSON object or a list; returned in place.
-const json& require_object(const json& object, std::string_view key);
-const json& require_array(const json& object, std::string_view key);
-/// Absent or null gives nullopt; anything but a list is a 422.
-std::optional<json> optional_array(const json& object, std::string_view key);
-/// Absent or null gives nullopt; anything but a list of objects is a 422.
-std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key);
+                                                             std::string_view key,
+                                                             std::string_view where = {});
+/// A map from names to texts ({"a": "x"}).
+std::optional<std::map<std::string, std::string>> optional_string_map(const json& object,
+                                                                      std::string_view key,
+                                                                      std::string_view where = {});
+/// A map from names to lists of texts ({"a": ["x", "y"]}).
+std::optional<std::map<std::string, std::vector<std::string>>> optional_string_list_map(
+    const json& object, std::string_view key, std::string_view where = {});
+/// A member the interface may send as null, which reads as absent.
+std::optional<long long> nullable_integer(const json& object, std::string_view key,
+                                          std::string_view where = {});
+std::optional<std::vector<std::string>> nullable_string_list(const json& object,
+                                                             std::string_view key,
+                                                             std::string_view where = {});
+/// A member that must be an object or a list; returned in place.
+const json& require_object(const json& object, std::string_view key, std::string_view where = {});
+const json& require_array(const json& object, std::string_view key, std::string_view where = {});
+std::optional<json> optional_array(const json& object, std::string_view key,
+                                   std::string_view where = {});
+/// A list whose entries must all be objects; each is read with the readers above.
+std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key,
+                                                      std::string_view where = {});
 /// The same, required (422 when absent).
-std::vector<json> require_object_list(const json& object, std::string_view key);
+std::vector<json> require_object_list(const json& object, std::string_view key,
+                                      std::string_view where = {});
 /// A required list of whole numbers (422 when absent or of another type).
-std::vector<long long> require_integer_list(const json& object, std::string_view key);
+std::vector<long long> require_integer_list(const json& object, std::string_view key,
+                                            std::string_view where = {});
+
+/// The name of a member of a nested object as refusals show it: "providers[2].id".
+std::string field_name(std::string_view where, std::string_view key);
+
+namespace testing {
+/// Called with the key and the expected kind ("string", "integer", "query"…) of every top-level
+/// member a handler reads; lets a test learn which fields each route takes.
+using FieldObserver = std::function<void(std::string_view key, std::string_view kind)>;
+void set_field_observer(FieldObserver observer);
+/// Reports one read to the observer (used by the readers and the query accessor).
+void observe_field(std::string_view key, std::string_view kind, std::string_view where = {});
+}  // namespace testing
 
 }  // namespace tessaly::core

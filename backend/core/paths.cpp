@@ -1,71 +1,106 @@
 #include "core/paths.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <fmt/core.h>
 
 #include "core/dirs.hpp"
 #include "core/error.hpp"
+#include "core/file_errors.hpp"
 
 namespace tessaly::core {
 namespace {
 
-bool is_inside(const fs::path& folder, const fs::path& candidate) {
-  std::error_code ec;
-  fs::path base = fs::weakly_canonical(folder, ec);
-  if (ec) return false;
-  fs::path resolved = fs::weakly_canonical(candidate, ec);
-  if (ec) return false;
-  auto [base_end, _] = std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
-  return base_end == base.end() && resolved != base;
-}
-
-void check_plain_text(std::string_view name) {
+void check_name(std::string_view name) {
   if (name.empty()) throw bad_request("A file name is required.");
   if (name.find('\0') != std::string_view::npos)
     throw bad_request("File names may not contain NUL characters.");
   if (name.find('\\') != std::string_view::npos)
     throw bad_request("File names may not contain backslashes.");
+  if (name.find('/') != std::string_view::npos)
+    throw bad_request(fmt::format("'{}' must be a file name, not a path.", name));
+  if (name == "." || name == "..") throw bad_request("That path points outside its folder.");
 }
 
-void check_component(std::string_view component) {
-  if (component.empty() || component == "." || component == "..")
-    throw bad_request("That path points outside its folder.");
+/// lstat() without following a final link; false when nothing is there.
+bool entry_status(const fs::path& path, struct stat& info) {
+  if (::lstat(path.c_str(), &info) == 0) return true;
+  if (errno == ENOENT) return false;
+  if (errno == ENAMETOOLONG) throw bad_request("That name is too long for the file system.");
+  if (errno == ENOTDIR)
+    throw bad_request(fmt::format("A part of {} is a file, not a folder.", path.string()));
+  throw file_error(errno, path, FileAction::kRead);
 }
 
 }  // namespace
 
-fs::path confine_file_name(const fs::path& folder, std::string_view name) {
-  check_plain_text(name);
-  if (name.find('/') != std::string_view::npos)
-    throw bad_request(fmt::format("'{}' must be a file name, not a path.", name));
-  check_component(name);
-  fs::path target = folder / fs::path(std::string(name));
-  if (!is_inside(folder, target)) throw bad_request("That path points outside its folder.");
-  return target;
-}
-
-fs::path confine_relative(const fs::path& folder, std::string_view relpath) {
-  check_plain_text(relpath);
-  if (relpath.front() == '/') throw bad_request("An absolute path is not allowed here.");
-  size_t start = 0;
-  while (start <= relpath.size()) {
-    size_t end = relpath.find('/', start);
-    if (end == std::string_view::npos) end = relpath.size();
-    check_component(relpath.substr(start, end - start));
-    start = end + 1;
+fs::path project_folder(const fs::path& root, const fs::path& folder) {
+  fs::path current = root;
+  for (const auto& part : folder) {
+    current /= part;
+    struct stat info {};
+    if (!entry_status(current, info)) break;  // the rest is missing too
+    if (!S_ISDIR(info.st_mode)) {
+      throw bad_request(
+          fmt::format("The folder {} of this project is {}, so Tessaly does not use it.",
+                      current.lexically_relative(root).string(),
+                      S_ISLNK(info.st_mode) ? "a link to somewhere else" : "not a folder"));
+    }
   }
-  fs::path target = folder / fs::path(std::string(relpath));
-  if (!is_inside(folder, target)) throw bad_request("That path points outside its folder.");
+  return root / folder;
+}
+
+fs::path confine_in(const fs::path& root, const fs::path& folder, std::string_view name,
+                    Entry kind) {
+  check_name(name);
+  const fs::path target = project_folder(root, folder) / std::string(name);
+  struct stat info {};
+  if (!entry_status(target, info)) return target;
+  if (S_ISLNK(info.st_mode))
+    throw bad_request(
+        fmt::format("'{}' is a link to somewhere else, not part of the project.", name));
+  if (kind == Entry::kFile && S_ISDIR(info.st_mode))
+    throw bad_request(fmt::format("'{}' is a folder, not a file.", name));
+  if (kind == Entry::kFile && !S_ISREG(info.st_mode))
+    throw bad_request(fmt::format("'{}' is not a plain file.", name));
+  if (kind == Entry::kFolder && !S_ISDIR(info.st_mode))
+    throw bad_request(fmt::format("'{}' is not a folder.", name));
   return target;
 }
 
-fs::path confine_absolute(const fs::path& folder, std::string_view path) {
-  check_plain_text(path);
-  fs::path candidate(std::string{path});
+fs::path confine_relative(const fs::path& root, std::string_view relpath, Entry kind) {
+  if (relpath.empty()) throw bad_request("A file name is required.");
+  if (relpath.front() == '/') throw bad_request("An absolute path is not allowed here.");
+  fs::path folder;
+  size_t start = 0;
+  while (true) {
+    size_t slash = relpath.find('/', start);
+    if (slash == std::string_view::npos) break;
+    std::string_view part = relpath.substr(start, slash - start);
+    check_name(part);
+    folder /= std::string(part);
+    start = slash + 1;
+  }
+  return confine_in(root, folder, relpath.substr(start), kind);
+}
+
+std::string name_in(const fs::path& root, const fs::path& folder, std::string_view path,
+                    Entry kind) {
+  if (path.find('\0') != std::string_view::npos) throw bad_request("Paths may not contain NUL.");
+  const fs::path candidate{std::string(path)};
   if (!candidate.is_absolute()) throw bad_request("An absolute path is required here.");
-  for (const auto& part : candidate) check_component(part == "/" ? "x" : part.string());
-  if (!is_inside(folder, candidate)) throw bad_request("That path points outside its folder.");
+  for (const auto& part : candidate)
+    if (part == "." || part == "..") throw bad_request("That path points outside its folder.");
   std::error_code ec;
-  return fs::weakly_canonical(candidate, ec).lexically_relative(fs::weakly_canonical(folder, ec));
+  const fs::path parent = fs::weakly_canonical(candidate.parent_path(), ec);
+  if (ec || parent != fs::weakly_canonical(root / folder, ec) || !candidate.has_filename())
+    throw bad_request(
+        fmt::format("That path does not lie in the project's {} folder.", folder.string()));
+  std::string name = candidate.filename().string();
+  confine_in(root, folder, name, kind);
+  return name;
 }
 
 fs::path expand_home(std::string_view path) {
@@ -78,11 +113,13 @@ fs::path existing_folder(std::string_view path, std::string_view what) {
   if (path.find('\0') != std::string_view::npos) throw bad_request("Paths may not contain NUL.");
   if (path.empty()) throw unprocessable(fmt::format("A {} is required.", what));
   fs::path folder = expand_home(path);
-  if (!folder.is_absolute()) throw bad_request(fmt::format("The {} must be an absolute path.", what));
+  if (!folder.is_absolute())
+    throw bad_request(fmt::format("The {} must be an absolute path.", what));
   std::error_code ec;
   auto status = fs::status(folder, ec);
   if (!fs::exists(status)) throw not_found(fmt::format("The {} does not exist: {}", what, path));
-  if (!fs::is_directory(status)) throw bad_request(fmt::format("The {} is not a folder: {}", what, path));
+  if (!fs::is_directory(status))
+    throw bad_request(fmt::format("The {} is not a folder: {}", what, path));
   return fs::weakly_canonical(folder, ec);
 }
 
@@ -112,8 +149,9 @@ std::string safe_folder_name(std::string_view title, std::string_view fallback) 
   std::string out;
   bool pending_space = false;
   for (unsigned char c : title) {
-    bool drop = c < 0x20 || c == 0x7f || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) !=
-                                              std::string_view::npos;
+    bool drop =
+        c < 0x20 || c == 0x7f ||
+        std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
     if (drop || c == ' ' || c == '\t') {
       pending_space = !out.empty();
       continue;

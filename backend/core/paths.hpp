@@ -8,16 +8,32 @@ namespace tessaly::core {
 
 namespace fs = std::filesystem;
 
-/// A single file name inside `folder` (no separators, no "..", no NUL, not absolute). The result
-/// is checked to stay inside `folder` after symlinks are resolved. 400 otherwise.
-fs::path confine_file_name(const fs::path& folder, std::string_view name);
+/// What a confined path must be when it exists.
+enum class Entry { kFile, kFolder };
 
-/// A relative path of one or more components inside `folder`, with the same checks.
-fs::path confine_relative(const fs::path& folder, std::string_view relpath);
+/// `root`/`folder` after checking that every folder on the way that exists is a real folder: a
+/// symbolic link or a file in its place is refused (400), so nothing is read or written outside
+/// `root` through it. `folder` is a relative path the code chose ("manuscript",
+/// "summaries/scenes"). Missing folders are fine (writes create them).
+fs::path project_folder(const fs::path& root, const fs::path& folder);
 
-/// Checks that an absolute path the interface sent lies inside `folder` (symlinks resolved).
-/// Returns the path relative to `folder`. 400 otherwise.
-fs::path confine_absolute(const fs::path& folder, std::string_view path);
+/// `root`/`folder`/`name`, where `name` comes from the interface: one plain component (no
+/// separators, no "." or "..", no NUL, not empty), checked as project_folder() checks the way
+/// there. The target, when it exists, must be a plain file (kFile) or a real folder (kFolder):
+/// never a link, a FIFO or a device. 400 otherwise.
+fs::path confine_in(const fs::path& root, const fs::path& folder, std::string_view name,
+                    Entry kind = Entry::kFile);
+
+/// `root`/`relpath` for a relative path of one or more plain components sent by the interface
+/// ("manuscript/01-x.md"), checked folder by folder as confine_in() checks its target. 400
+/// for an absolute path, an empty component, "." or "..".
+fs::path confine_relative(const fs::path& root, std::string_view relpath,
+                          Entry kind = Entry::kFile);
+
+/// The name of the entry that an absolute `path` sent by the interface names directly inside
+/// `root`/`folder` (400 when it lies anywhere else), checked as confine_in() checks it.
+std::string name_in(const fs::path& root, const fs::path& folder, std::string_view path,
+                    Entry kind = Entry::kFile);
 
 /// A folder the author chose: must be absolute (a leading "~/" means the home folder) and
 /// exist as a folder. 404 when missing, 400 when not a folder or not absolute.

@@ -15,4 +15,8 @@ inline std::string_view trim_view(std::string_view text) {
 /// trim_view as an owned string.
 inline std::string trimmed(std::string_view text) { return std::string(trim_view(text)); }
 
+/// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
+/// U+10FFFF).
+bool valid_utf8(std::string_view text);
+
 }  // namespace tessaly::core

@@ -11,7 +11,6 @@
 #include "core/error.hpp"
 #include "core/paths.hpp"
 #include "documents/storage.hpp"
-#include "documents/summaries.hpp"
 #include "documents/text_lines.hpp"
 
 namespace tessaly::documents {
@@ -157,17 +156,17 @@ std::string rename_chapter(const fs::path& root, std::string_view filename,
   return clean;
 }
 
-void delete_chapter(const fs::path& root, std::string_view filename) {
+void delete_chapter(const fs::path& root, std::string_view filename,
+                    const ChapterCleanup& remove_dependents) {
   fs::path path = chapter_path(root, filename);
   auto lock = core::lock_folder(root);
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(path, ec)))
     throw core::not_found(fmt::format("Chapter not found: {}", filename));
-  // Resolve the summary locations first: a bad one must stop the delete before anything goes.
-  chapter_summary_path(root, filename);
-  scene_summary_dir(root, filename);
+  // What belongs to the chapter goes first and the chapter last: a failure midway leaves the
+  // chapter in place to delete again, never what belonged to it without it.
+  if (remove_dependents) remove_dependents(root, filename);
   core::remove_file(path);
-  delete_all_summaries(root, filename);
 }
 
 std::string read_note(const fs::path& root, std::string_view filename) {
@@ -182,12 +181,10 @@ void write_note(const fs::path& root, std::string_view filename, std::string_vie
   core::write_file_atomic(path, content);
 }
 
-std::string chapter_filename_from_path(const fs::path& root, std::string_view chapter_path) {
-  const fs::path relative = core::confine_absolute(manuscript_dir(root), chapter_path);
-  if (relative.empty() || std::distance(relative.begin(), relative.end()) != 1)
-    throw core::bad_request(
-        "'chapter_path' must name a chapter file in the project's manuscript folder.");
-  return relative.string();
+std::string chapter_filename_from_path(const fs::path& root, std::string_view absolute_path) {
+  std::string name = core::name_in(root, "manuscript", absolute_path);
+  chapter_path(root, name);  // a Markdown file name
+  return name;
 }
 
 }  // namespace tessaly::documents

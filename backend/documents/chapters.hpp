@@ -1,6 +1,7 @@
 #pragma once
 // Chapters: the Markdown files of a project's manuscript/ folder, in file-name order.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,13 @@ ChapterEntry create_chapter(const fs::path& root, std::string_view title);
 std::string rename_chapter(const fs::path& root, std::string_view filename,
                            std::string_view new_title);
 
-/// Deletes the chapter with its chapter summary and scene summaries. 404 when missing.
-void delete_chapter(const fs::path& root, std::string_view filename);
+/// Removes what other domains keep for a chapter (its summaries) before the chapter goes.
+using ChapterCleanup = std::function<void(const fs::path& root, std::string_view filename)>;
+
+/// Deletes the chapter: what belongs to it first (`remove_dependents`), the chapter last, so a
+/// failure midway leaves the chapter to delete again. 404 when missing.
+void delete_chapter(const fs::path& root, std::string_view filename,
+                    const ChapterCleanup& remove_dependents);
 
 /// Notes live in notes/; the same rules as chapters.
 std::string read_note(const fs::path& root, std::string_view filename);

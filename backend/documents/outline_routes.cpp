@@ -25,7 +25,7 @@ OutlineEdit edit_from(const json& body) {
   OutlineEdit edit;
   const json& header = core::require_object(body, "frontmatter");
   if (header.contains("target_word_count")) {
-    auto target = core::optional_integer(header, "target_word_count");
+    auto target = core::nullable_integer(header, "target_word_count");
     if (target && *target < 0)
       throw core::unprocessable("The field 'target_word_count' must not be negative.");
     edit.target_word_count = target;

@@ -15,8 +15,4 @@ fs::path chapter_path(const fs::path& root, std::string_view filename);
 /// A note file inside notes/ (a plain "*.md" file name; 400 otherwise).
 fs::path note_path(const fs::path& root, std::string_view filename);
 
-/// summaries/chapters/<stem>.md and summaries/scenes/<stem>/ of a chapter file name.
-fs::path chapter_summary_path(const fs::path& root, std::string_view chapter_filename);
-fs::path scene_summary_dir(const fs::path& root, std::string_view chapter_filename);
-
 }  // namespace tessaly::documents

@@ -23,7 +23,7 @@ ExportRequest parse_request(const nlohmann::json& body) {
   request.extras.scene_summaries = core::optional_bool(body, "include_scene_summaries").value_or(false);
   request.extras.notes = core::optional_bool(body, "include_notes").value_or(false);
   request.extras.profiles = core::optional_bool(body, "include_profiles").value_or(false);
-  request.chapter_filenames = core::optional_string_list(body, "chapter_filenames");
+  request.chapter_filenames = core::nullable_string_list(body, "chapter_filenames");
   return request;
 }
 

@@ -8,6 +8,7 @@
 #include "core/clock.hpp"
 #include "core/paths.hpp"
 #include "documents/storage.hpp"
+#include "summaries/storage.hpp"
 #include "export/combined_text.hpp"
 #include "export/docx_package.hpp"
 #include "export/epub_package.hpp"
@@ -68,7 +69,7 @@ ExportResult export_full_manuscript(const fs::path& root, const ExportRequest& r
       break;
   }
   std::string filename = core::safe_folder_name(book.title, "Manuscript") + "." + extension(request.format);
-  fs::path target = root / "exports" / filename;
+  fs::path target = core::confine_in(root, "exports", filename);
   core::write_file_atomic(target, bytes);
   return {"full-manuscript", target.string(),
           fmt::format("Exported {} to exports/{}.", chapters_phrase(book.chapters.size()), filename)};
@@ -77,20 +78,20 @@ ExportResult export_full_manuscript(const fs::path& root, const ExportRequest& r
 ExportResult export_snapshot(const fs::path& root, const ExportRequest& request) {
   Book book = gather_book(root, request.chapter_filenames);
   const Extras& extras = request.extras;
-  fs::path folder = projects::create_folder_atomically(root / "exports", snapshot_name(), [&](const fs::path& staging) {
+  fs::path folder = projects::create_folder_atomically(core::project_folder(root, "exports"), snapshot_name(), [&](const fs::path& staging) {
     copy_if_present(projects::meta_file(root), staging / "project.json");
     for (const auto& chapter : book.chapters) {
       core::write_file_atomic(staging / "manuscript" / chapter.filename, chapter.markdown);
       if (extras.chapter_summaries)
-        copy_if_present(documents::chapter_summary_path(root, chapter.filename),
-                  staging / fs::relative(documents::chapter_summary_path(root, chapter.filename), root));
+        copy_if_present(summaries::chapter_summary_path(root, chapter.filename),
+                  staging / fs::relative(summaries::chapter_summary_path(root, chapter.filename), root));
       if (extras.scene_summaries) {
-        fs::path scenes = documents::scene_summary_dir(root, chapter.filename);
+        fs::path scenes = summaries::scene_summary_dir(root, chapter.filename);
         copy_tree(scenes, staging / fs::relative(scenes, root));
       }
     }
     if (extras.notes) copy_tree(documents::notes_dir(root), staging / "notes");
-    if (extras.profiles) copy_tree(root / "profiles", staging / "profiles");
+    if (extras.profiles) copy_tree(core::project_folder(root, "profiles"), staging / "profiles");
   });
   std::string name = folder.filename().string();
   return {"snapshot", folder.string(),

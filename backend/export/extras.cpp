@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "core/atomic_file.hpp"
+#include "core/paths.hpp"
 #include "core/text.hpp"
 #include "documents/chapters.hpp"
 #include "documents/front_matter.hpp"
 #include "documents/storage.hpp"
-#include "documents/summaries.hpp"
 #include "documents/text_lines.hpp"
+#include "summaries/storage.hpp"
 
 namespace tessaly::exports {
 namespace {
@@ -87,7 +88,7 @@ std::string titled_section(std::string_view body, const std::string& title, int 
 std::string chapter_summaries(const fs::path& root, const Book& book) {
   std::string out;
   for (const auto& chapter : book.chapters)
-    if (auto summary = documents::read_chapter_summary(root, chapter.filename))
+    if (auto summary = summaries::read_chapter_summary(root, chapter.filename))
       out += "## " + chapter.title + "\n\n" + nested_under(core::trim_view(*summary), 2) + "\n\n";
   return out.empty() ? out : "# Chapter Summaries\n\n" + out;
 }
@@ -95,7 +96,7 @@ std::string chapter_summaries(const fs::path& root, const Book& book) {
 std::string scene_summaries(const fs::path& root, const Book& book) {
   std::string out;
   for (const auto& chapter : book.chapters) {
-    auto scenes = documents::list_scene_summaries(root, chapter.filename);
+    auto scenes = summaries::list_scene_summaries(root, chapter.filename);
     if (scenes.empty()) continue;
     out += "## " + chapter.title + "\n\n";
     for (const auto& scene : scenes) {
@@ -127,7 +128,8 @@ std::string notes(const fs::path& root) {
 std::string profiles(const fs::path& root) {
   std::vector<fs::path> kinds;
   std::error_code ec;
-  for (fs::directory_iterator it(root / "profiles", ec), end; !ec && it != end; it.increment(ec))
+  for (fs::directory_iterator it(core::project_folder(root, "profiles"), ec), end; !ec && it != end;
+       it.increment(ec))
     if (it->is_directory(ec) && !it->is_symlink(ec) && !it->path().filename().string().starts_with('.'))
       kinds.push_back(it->path());
   std::sort(kinds.begin(), kinds.end());

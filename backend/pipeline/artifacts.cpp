@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include "core/atomic_file.hpp"
+#include "core/json_fields.hpp"
 
 namespace tessaly::pipeline {
 namespace {
@@ -52,7 +53,7 @@ std::optional<std::string> Artifacts::read(std::string_view inner) const {
 std::optional<json> Artifacts::read_json(std::string_view inner) const {
   auto text = read(inner);
   if (!text) return std::nullopt;
-  json value = json::parse(*text, nullptr, false);
+  json value = core::parse_json(*text);
   if (value.is_discarded()) return std::nullopt;
   return value;
 }

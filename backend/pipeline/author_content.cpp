@@ -1,6 +1,7 @@
 #include "pipeline/author_content.hpp"
 
 #include "core/error.hpp"
+#include "core/json_fields.hpp"
 #include "core/text.hpp"
 #include "pipeline/markdown_text.hpp"
 #include "pipeline/reply_fields.hpp"
@@ -11,7 +12,7 @@ using core::trimmed;
 std::optional<nlohmann::json> json_object_in(std::string_view text) {
   std::string_view t = core::trim_view(text);
   if (!t.starts_with('{')) return std::nullopt;
-  auto value = nlohmann::json::parse(t, nullptr, false);
+  auto value = core::parse_json(t);
   if (value.is_discarded() || !value.is_object()) return std::nullopt;
   return value;
 }

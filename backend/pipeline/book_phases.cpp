@@ -2,7 +2,7 @@
 #include <fmt/core.h>
 
 #include "ai/prompt.hpp"
-#include "ai/summary_generation.hpp"
+#include "ai/long_text.hpp"
 #include "core/error.hpp"
 #include "core/text.hpp"
 #include "pipeline/manuscript_writer.hpp"

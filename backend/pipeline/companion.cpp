@@ -91,14 +91,14 @@ std::string viewing_block(const CompanionRequest& request) {
 }  // namespace
 
 std::vector<ai::ChatMessage> parse_companion_messages(const json& body) {
-  auto items = core::optional_object_list(body, "messages");
-  if (!items) throw core::unprocessable("The field 'messages' is required.");
+  const auto items = core::require_object_list(body, "messages");
   std::vector<ai::ChatMessage> messages;
-  for (const auto& item : *items) {
-    std::string role = core::require_string(item, "role");
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string where = fmt::format("messages[{}]", i);
+    std::string role = core::require_string(items[i], "role", where);
     if (role != "user" && role != "assistant")
       throw core::bad_request("A message's role must be 'user' or 'assistant'.");
-    messages.push_back({role, core::require_string(item, "content")});
+    messages.push_back({role, core::require_string(items[i], "content", where)});
   }
   if (messages.empty() || messages.back().role != "user" ||
       core::trim_view(messages.back().content).empty())

@@ -1,7 +1,5 @@
 #include "pipeline/phase_model.hpp"
 
-#include <stdexcept>
-
 #include <fmt/core.h>
 
 #include "ai/prompt.hpp"
@@ -26,9 +24,7 @@ std::string routing_of(const settings::AppSettings& settings, std::string_view p
 }  // namespace
 
 std::string_view pipeline_prompt(std::string_view name) {
-  for (const auto& text : embedded::kTexts)
-    if (text.name == name) return text.text;
-  throw std::logic_error(fmt::format("no pipeline prompt '{}'", name));
+  return ai::find_template(embedded::kTexts, name);
 }
 
 std::optional<std::string> routed_model(const settings::AppSettings& settings,

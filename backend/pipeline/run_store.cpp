@@ -5,6 +5,7 @@
 
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
+#include "core/json_fields.hpp"
 #include "core/log.hpp"
 #include "pipeline/artifacts.hpp"
 #include "projects/project_files.hpp"
@@ -28,7 +29,7 @@ RunState load_run(const fs::path& root) {
   Artifacts files(root);
   auto text = files.read(layout::kRunState);
   if (!text) return {};
-  json stored = json::parse(*text, nullptr, false);
+  json stored = core::parse_json(*text);
   if (stored.is_discarded()) {
     core::log_error("pipeline: {} is not valid JSON; treating the project as without a run",
                     files.file(layout::kRunState).string());

@@ -8,6 +8,7 @@
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 #include "core/log.hpp"
+#include "core/paths.hpp"
 
 namespace tessaly::progress {
 namespace {
@@ -28,7 +29,8 @@ Ledger parse(const std::string& text) {
     record.date = core::require_string(day, "date");
     record.start_words = core::optional_integer(day, "start_words").value_or(0);
     record.words = std::max(0LL, core::optional_integer(day, "words").value_or(0));
-    for (const json& task : core::optional_object_list(day, "tasks").value_or(std::vector<json>{})) {
+    for (const json& task :
+         core::optional_object_list(day, "tasks").value_or(std::vector<json>{})) {
       record.tasks.push_back(
           {core::require_string(task, "file_relpath"), core::require_string(task, "reason")});
     }
@@ -47,8 +49,10 @@ json stored_form(const Ledger& ledger) {
     json tasks = json::array();
     for (const auto& task : day.tasks)
       tasks.push_back({{"file_relpath", task.file_relpath}, {"reason", task.reason}});
-    days.push_back(
-        {{"date", day.date}, {"start_words", day.start_words}, {"words", day.words}, {"tasks", tasks}});
+    days.push_back({{"date", day.date},
+                    {"start_words", day.start_words},
+                    {"words", day.words},
+                    {"tasks", tasks}});
   }
   json stored = {{"version", 1}, {"days", days}};
   if (ledger.last_words) stored["last_words"] = *ledger.last_words;
@@ -69,8 +73,9 @@ bool Ledger::observe(const std::string& today, long long manuscript_words) {
                           [&](const DayRecord& record) { return record.date == today; });
   if (day == days.end()) {
     DayRecord record{today, last_words.value_or(manuscript_words), 0, {}};
-    auto place = std::upper_bound(days.begin(), days.end(), record,
-                                  [](const DayRecord& a, const DayRecord& b) { return a.date < b.date; });
+    auto place =
+        std::upper_bound(days.begin(), days.end(), record,
+                         [](const DayRecord& a, const DayRecord& b) { return a.date < b.date; });
     day = days.insert(place, std::move(record));
     changed = true;
   }
@@ -91,7 +96,9 @@ bool Ledger::credit(const std::string& today, const TaskCredit& task) {
   return false;
 }
 
-fs::path ledger_path(const fs::path& root) { return root / ".tessaly" / "progress.json"; }
+fs::path ledger_path(const fs::path& root) {
+  return core::confine_in(root, ".tessaly", "progress.json");
+}
 
 Ledger load_ledger(const fs::path& root) {
   const fs::path path = ledger_path(root);

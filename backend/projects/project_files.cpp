@@ -1,5 +1,8 @@
 #include "projects/project_files.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 
@@ -7,6 +10,7 @@
 
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
+#include "core/file_errors.hpp"
 #include "core/ids.hpp"
 #include "core/log.hpp"
 #include "core/paths.hpp"
@@ -51,22 +55,21 @@ std::string require_title(std::string_view title, std::string_view what) {
 
 fs::path create_folder_atomically(const fs::path& parent, std::string_view name,
                                   const std::function<void(const fs::path&)>& fill) {
-  std::error_code ec;
-  fs::create_directories(parent, ec);
-  if (ec) {
-    core::log_error("creating {} failed: {}", parent.string(), ec.message());
-    throw core::ApiError(500, "Could not create the folder on disk.");
-  }
+  core::create_folders(parent);
   const fs::path staging = parent / (".tessaly-new-" + core::uuid_v4());
+  if (::mkdir(staging.c_str(), 0755) != 0)
+    throw core::file_error(errno, parent, core::FileAction::kCreateFolder);
   try {
-    fs::create_directory(staging);
     fill(staging);
     auto lock = core::lock_folder(parent);
     fs::path target = core::unique_child(parent, name);
-    fs::rename(staging, target);
+    if (::rename(staging.c_str(), target.c_str()) != 0)
+      throw core::file_error(errno, target, core::FileAction::kCreateFolder);
+    core::sync_folder(parent);
     return fs::weakly_canonical(target);
   } catch (...) {
-    fs::remove_all(staging, ec);
+    std::error_code ec;
+    fs::remove_all(staging, ec);  // our own fresh folder, never a link
     throw;
   }
 }

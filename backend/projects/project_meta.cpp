@@ -5,6 +5,7 @@
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
 #include "core/ids.hpp"
+#include "core/json_fields.hpp"
 #include "core/log.hpp"
 #include "core/paths.hpp"
 #include "projects/project_files.hpp"
@@ -62,7 +63,7 @@ ProjectMeta read_meta(const fs::path& root) {
   auto text = core::read_file(meta_file(root));
   if (!text)
     throw core::not_found(fmt::format("No Tessaly project was found at {}", root.string()));
-  json stored = json::parse(*text, nullptr, false);
+  json stored = core::parse_json(*text);
   if (!stored.is_object())
     throw core::conflict(fmt::format("The project file {} is damaged (not a JSON object).",
                                      meta_file(root).string()));

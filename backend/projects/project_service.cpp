@@ -17,11 +17,14 @@ namespace {
 
 using nlohmann::json;
 
+/// How deep under a project's root temporary files are looked for (summaries/scenes/<chapter>/).
+constexpr int kSweepDepth = 3;
+
 void lay_out_project(const fs::path& folder, const ProjectMeta& meta) {
   for (const char* sub : {"manuscript", "notes", "summaries/chapters", "summaries/scenes",
                           "profiles/character", "profiles/relationship", "profiles/location",
                           "profiles/lore", "exports", "snapshots", "pipeline", ".tessaly"})
-    fs::create_directories(folder / sub);
+    core::create_folders(folder / sub);
   core::write_file_atomic(folder / "notes" / "outline.md", outline_scaffold(meta.story_type));
   core::write_file_atomic(folder / "notes" / "style-guide.md", style_guide_scaffold());
   // project.json last: a folder without it is not (yet) a project.
@@ -65,6 +68,8 @@ json create_in_series(const fs::path& series_folder, const NewProject& request) 
 
 json open_project(const fs::path& root) {
   auto lock = core::lock_folder(root);
+  // Saves hold this lock too, so whatever temporary file is left was left by a crash.
+  core::sweep_temp_files(root, kSweepDepth);
   ProjectMeta meta = read_meta(root);
   if (meta.id.empty()) {  // a hand-made project.json: give it an identity once
     meta.id = core::uuid_v4();
@@ -100,7 +105,7 @@ json update_project_settings(const fs::path& root, const json& patch) {
   auto tone = core::optional_string(patch, "tone");
   auto content_mode = core::optional_string(patch, "content_mode_default");
   auto cost_tier = core::optional_string(patch, "cost_tier");
-  auto default_model = core::optional_string(patch, "default_model");
+  auto default_model = core::nullable_string(patch, "default_model");
   if (content_mode) require_content_mode(*content_mode);
   if (cost_tier) require_one_of("cost tier", *cost_tier, {"free", "budget", "standard", "premium"});
 
@@ -128,8 +133,9 @@ std::string apply_outline_template(const fs::path& root, std::string_view templa
   require_one_of("outline template", template_type, {"novel", "short_story"});
   std::string content = outline_scaffold(template_type);
   auto lock = core::lock_folder(root);
+  const fs::path outline = core::confine_in(root, "notes", "outline.md");
   ProjectMeta meta = read_meta(root);
-  core::write_file_atomic(root / "notes" / "outline.md", content);
+  core::write_file_atomic(outline, content);
   meta.outline_template = std::string(template_type);
   write_meta(root, meta);
   return content;

@@ -25,7 +25,8 @@ nlohmann::json create_project(const fs::path& parent, const NewProject& request,
 /// A new book inside a series folder; it inherits the series' content mode, genre and tone.
 nlohmann::json create_in_series(const fs::path& series_folder, const NewProject& request);
 
-/// Opens a project: records it as recently opened and returns its record.
+/// Opens a project: removes temporary files an interrupted save left behind, records it as
+/// recently opened and returns its record.
 nlohmann::json open_project(const fs::path& root);
 
 /// What a folder the author picked is: `project`, `series` (with its books) or `other`.

@@ -3,6 +3,7 @@
 #include "core/atomic_file.hpp"
 #include "core/dirs.hpp"
 #include "core/error.hpp"
+#include "core/json_fields.hpp"
 #include "core/log.hpp"
 #include "projects/project_files.hpp"
 #include "projects/series.hpp"
@@ -20,7 +21,7 @@ fs::path recent_file() { return core::data_dir() / "recent.json"; }
 json load() {
   auto text = core::read_file(recent_file());
   if (!text) return json::array();
-  json stored = json::parse(*text, nullptr, false);
+  json stored = core::parse_json(*text);
   if (!stored.is_array()) {
     core::log_error("ignoring unreadable {}", recent_file().string());
     return json::array();
@@ -86,15 +87,13 @@ json recent_entries() {
   return entries;
 }
 
-bool forget_recent(std::string_view project_id) {
+void forget_recent(std::string_view project_id) {
   auto lock = core::lock_folder(core::data_dir());
   json entries = load();
   json kept = json::array();
   for (auto& entry : entries)
     if (entry["project_id"] != std::string(project_id)) kept.push_back(entry);
-  if (kept.size() == entries.size()) return false;
-  save(kept);
-  return true;
+  if (kept.size() != entries.size()) save(kept);
 }
 
 }  // namespace tessaly::projects

@@ -16,7 +16,7 @@ void record_opened(const fs::path& root, const ProjectMeta& meta);
 /// `last_opened`, and `exists` (checked now). Titles are refreshed from projects still on disk.
 nlohmann::json recent_entries();
 
-/// Drops every entry with this id; false when there was none.
-bool forget_recent(std::string_view project_id);
+/// Drops every entry with this id; an id that is not on the list is already forgotten.
+void forget_recent(std::string_view project_id);
 
 }  // namespace tessaly::projects

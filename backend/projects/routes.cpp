@@ -65,7 +65,7 @@ void register_routes(core::HttpApi& api, settings::SettingsStore& settings) {
 
   api.del("/api/projects/recent/([^/]+)", [](const ApiRequest& req) {
     std::string id = req.path_part(1);
-    if (!forget_recent(id)) throw core::not_found("That project is not in the recent list.");
+    forget_recent(id);
     return json{{"removed", id}};
   });
 

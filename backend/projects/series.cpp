@@ -7,6 +7,7 @@
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
 #include "core/ids.hpp"
+#include "core/json_fields.hpp"
 #include "core/log.hpp"
 #include "core/paths.hpp"
 #include "projects/project_files.hpp"
@@ -30,7 +31,7 @@ std::optional<SeriesMeta> read_series_if_any(const fs::path& folder) {
   std::error_code ec;
   if (!fs::is_regular_file(series_file(folder), ec)) return std::nullopt;
   auto text = core::read_file(series_file(folder));
-  json stored = json::parse(text.value_or(""), nullptr, false);
+  json stored = core::parse_json(text.value_or(""));
   if (!stored.is_object()) {
     core::log_error("unreadable series file in {}", folder.string());
     return std::nullopt;
@@ -58,7 +59,7 @@ fs::path create_series(const fs::path& parent, SeriesMeta& meta) {
   return create_folder_atomically(
       parent, core::safe_folder_name(meta.name, "Series"), [&](const fs::path& folder) {
         for (const char* type : {"character", "relationship", "location", "lore"})
-          fs::create_directories(folder / "profiles" / type);
+          core::create_folders(folder / "profiles" / type);
         json stored = {{"id", meta.id},
                        {"name", meta.name},
                        {"genre", meta.genre},

@@ -44,14 +44,11 @@ void prune(const fs::path& folder) {
 }
 
 fs::path named_snapshot(const fs::path& root, std::string_view snapshot_dir) {
-  fs::path folder = snapshots_root(root);
   std::string absolute(snapshot_dir);
   if (!snapshot_dir.empty() && snapshot_dir.front() != '/')
     absolute = (root / fs::path(absolute)).string();
-  fs::path inside = core::confine_absolute(folder, absolute);
-  if (std::distance(inside.begin(), inside.end()) != 1)
-    throw core::bad_request("That is not a snapshot of this project.");
-  fs::path dir = folder / inside;
+  fs::path dir = snapshots_root(root) /
+                 core::name_in(root, ".tessaly/snapshots", absolute, core::Entry::kFolder);
   std::error_code ec;
   if (!fs::is_regular_file(dir / kManifest, ec))
     throw core::not_found("That snapshot no longer exists.");
@@ -60,11 +57,13 @@ fs::path named_snapshot(const fs::path& root, std::string_view snapshot_dir) {
 
 }  // namespace
 
-fs::path snapshots_root(const fs::path& root) { return root / ".tessaly" / "snapshots"; }
+fs::path snapshots_root(const fs::path& root) {
+  return core::project_folder(root, ".tessaly/snapshots");
+}
 
 fs::path take_snapshot(const fs::path& root, const std::vector<FileCopy>& files) {
   fs::path folder = snapshots_root(root);
-  fs::create_directories(folder);
+  core::create_folders(folder);
   fs::path dir = core::unique_child(folder, snapshot_name());
   nlohmann::json listed = nlohmann::json::array();
   for (const auto& file : files) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
+
 namespace tessaly::settings {
 namespace {
 
@@ -14,6 +16,37 @@ void read_member(const json& stored, const char* key, T& out) {
   } catch (const json::exception&) {
     // A hand-edited file with a wrong type keeps the default for that member.
   }
+}
+
+constexpr std::string_view kOpenRouterDefaultUrl = "https://openrouter.ai/api/v1";
+constexpr std::string_view kRoutablePhases[] = {"bible",     "voice",      "editorial_lock",
+                                                "architect", "writer",     "critics",
+                                                "editorial", "adversarial"};
+constexpr std::string_view kRoutingChoices[] = {"writer", "critic", ""};
+
+/// Where the "user:password@" part of an address lies: [begin, end) including the "@"; an empty
+/// range when there is none.
+std::pair<size_t, size_t> credentials_of(std::string_view url) {
+  size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return {0, 0};
+  size_t begin = scheme + 3;
+  size_t end = url.find_first_of("/?#", begin);
+  std::string_view authority =
+      url.substr(begin, end == std::string_view::npos ? url.npos : end - begin);
+  size_t at = authority.rfind('@');
+  if (at == std::string_view::npos) return {0, 0};
+  return {begin, begin + at + 1};
+}
+
+json stored_routing(const json& stored) {
+  json out = json::object();
+  if (!stored.is_object()) return out;
+  for (const auto& [phase, choice] : stored.items()) {
+    if (is_routable_phase(phase) && choice.is_string() &&
+        is_routing_choice(choice.get_ref<const std::string&>()))
+      out[phase] = choice;
+  }
+  return out;
 }
 
 std::string host_of(std::string_view url) {
@@ -36,7 +69,7 @@ const ProviderConfig* AppSettings::provider(std::string_view id) const {
 
 std::vector<ProviderConfig> default_providers() {
   return {
-      {"openrouter", "OpenRouter", "https://openrouter.ai/api/v1", {}},
+      {"openrouter", "OpenRouter", std::string(kOpenRouterDefaultUrl), {}},
       {"openai", "OpenAI", "https://api.openai.com/v1", {}},
       {"anthropic", "Anthropic", "https://api.anthropic.com/v1", {}},
       {"deepseek", "DeepSeek", "https://api.deepseek.com/v1", {}},
@@ -51,7 +84,8 @@ std::vector<ProviderConfig> default_providers() {
 json to_stored_json(const AppSettings& s) {
   json providers = json::array();
   for (const auto& p : s.providers)
-    providers.push_back({{"id", p.id}, {"label", p.label}, {"base_url", p.base_url}, {"models", p.models}});
+    providers.push_back(
+        {{"id", p.id}, {"label", p.label}, {"base_url", p.base_url}, {"models", p.models}});
   return {
       {"default_model", s.default_model},
       {"cost_tier", s.cost_tier},
@@ -92,8 +126,8 @@ AppSettings from_stored_json(const json& stored) {
   read_member(stored, "critic_model", s.critic_model);
   read_member(stored, "theme", s.theme);
   read_member(stored, "ui_scale", s.ui_scale);
-  if (auto it = stored.find("model_routing"); it != stored.end() && it->is_object())
-    s.model_routing = *it;
+  if (auto it = stored.find("model_routing"); it != stored.end())
+    s.model_routing = stored_routing(*it);
   if (auto it = stored.find("providers"); it != stored.end() && it->is_array()) {
     s.providers.clear();
     for (const auto& item : *it) {
@@ -112,6 +146,28 @@ AppSettings from_stored_json(const json& stored) {
 bool is_local_url(std::string_view url) {
   std::string host = host_of(url);
   return host == "localhost" || host.starts_with("127.") || host == "::1";
+}
+
+std::string openrouter_base_url(const AppSettings& settings) {
+  const ProviderConfig* configured = settings.provider(kOpenRouterId);
+  if (configured && !configured->base_url.empty()) return configured->base_url;
+  return std::string(kOpenRouterDefaultUrl);
+}
+
+std::string masked_url(std::string_view url) {
+  auto [begin, end] = credentials_of(url);
+  if (begin == end) return std::string(url);
+  return fmt::format("{}{}@{}", url.substr(0, begin), kUrlCredentialMask, url.substr(end));
+}
+
+bool is_routable_phase(std::string_view phase) {
+  return std::find(std::begin(kRoutablePhases), std::end(kRoutablePhases), phase) !=
+         std::end(kRoutablePhases);
+}
+
+bool is_routing_choice(std::string_view choice) {
+  return std::find(std::begin(kRoutingChoices), std::end(kRoutingChoices), choice) !=
+         std::end(kRoutingChoices);
 }
 
 }  // namespace tessaly::settings

@@ -53,4 +53,17 @@ AppSettings from_stored_json(const json& stored);
 /// True for an address on this machine (localhost, 127.0.0.0/8, ::1).
 bool is_local_url(std::string_view url);
 
+/// OpenRouter's address: the configured one, else its public address.
+std::string openrouter_base_url(const AppSettings& settings);
+
+/// What stands for a user name and password in an address shown to the interface.
+inline constexpr std::string_view kUrlCredentialMask = "••••••••";
+/// The address with any "user:password@" part replaced by the mask.
+std::string masked_url(std::string_view url);
+
+/// The pipeline phases whose model `model_routing` may set, and the values it may set them to
+/// ("writer", "critic", or "" for the default).
+bool is_routable_phase(std::string_view phase);
+bool is_routing_choice(std::string_view choice);
+
 }  // namespace tessaly::settings

@@ -9,6 +9,7 @@
 
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
+#include "core/json_fields.hpp"
 #include "core/log.hpp"
 
 namespace tessaly::settings {
@@ -21,7 +22,14 @@ const SecretSchema* key_schema() {
       "app.tessaly.ApiKey",
       SECRET_SCHEMA_NONE,
       {{"provider", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr};
   return &schema;
 }
 
@@ -55,7 +63,8 @@ class KeyringSecrets : public SecretStore {
 
   void remove(const std::string& id) override {
     ErrorHolder holder;
-    secret_password_clear_sync(key_schema(), nullptr, &holder.error, "provider", id.c_str(), nullptr);
+    secret_password_clear_sync(key_schema(), nullptr, &holder.error, "provider", id.c_str(),
+                               nullptr);
     if (holder.error) fail("removing", holder.error);
   }
 
@@ -95,13 +104,14 @@ class FileSecrets : public SecretStore {
   json load() const {
     auto text = core::read_file(file_);
     if (!text) return json::object();
-    json parsed = json::parse(*text, nullptr, false);
+    json parsed = core::parse_json(*text);
     return parsed.is_object() ? parsed : json::object();
   }
 
   void save(const json& all) const {
-    core::write_file_atomic(file_, all.dump(2), std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_write);
+    core::write_file_atomic(
+        file_, all.dump(2),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }
 
   std::filesystem::path file_;

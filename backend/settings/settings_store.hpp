@@ -18,15 +18,22 @@ class SettingsStore {
   /// `file` is settings.json; keys go to `secrets`.
   SettingsStore(std::filesystem::path file, std::unique_ptr<SecretStore> secrets);
 
+  /// Start-up housekeeping: removes temporary files a crash left beside the settings, and binds
+  /// keys stored before keys had addresses to the address configured now.
+  void start_up();
+
   AppSettings load() const;
-  /// The whole record as the interface reads it: keys only as masks, with the `*_set` flags.
+  /// The whole record as the interface reads it: keys only as masks, with the `*_set` flags, and
+  /// addresses without their user name and password.
   json public_json() const;
   /// Merges the members present in `patch` (validated first: 400/422, nothing stored on error)
   /// and returns public_json() of the stored result.
   json update(const json& patch);
 
-  /// The stored key of a provider ("openrouter" for the OpenRouter key), if any.
-  std::optional<std::string> api_key(const std::string& provider_id) const;
+  /// The stored key of a provider ("openrouter" for the OpenRouter key) when it was given for
+  /// `base_url`; a key is never handed out for any other address.
+  std::optional<std::string> api_key(const std::string& provider_id,
+                                     const std::string& base_url) const;
   /// The folder new projects and series go into (the default vault when none is set).
   std::filesystem::path vault_root() const;
 

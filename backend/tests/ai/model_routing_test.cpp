@@ -10,13 +10,15 @@ namespace {
 settings::AppSettings with_default_providers() {
   settings::AppSettings s;
   s.providers = settings::default_providers();
-  for (auto& p : s.providers)
+  for (auto& p : s.providers) {
     if (p.id == "ollama") p.models = {"llama3.1"};
+    if (p.id == "openai") p.models = {"gpt-4o-mini"};
+  }
   return s;
 }
 
 KeyLookup keys_for(std::map<std::string, std::string> keys) {
-  return [keys](const std::string& id) -> std::optional<std::string> {
+  return [keys](const std::string& id, const std::string&) -> std::optional<std::string> {
     auto it = keys.find(id);
     return it == keys.end() ? std::nullopt : std::optional(it->second);
   };
@@ -36,7 +38,7 @@ bool has(const core::ApiError& e, const std::string& part) {
   return std::string(e.detail()).find(part) != std::string::npos;
 }
 
-TEST(ModelRouting, QualifiedIdsGoToTheirProviderElseThroughOpenRouter) {
+TEST(ModelRouting, QualifiedIdsGoDirectOnlyToAProviderThatListsThem) {
   struct Case {
     std::string model;
     std::map<std::string, std::string> keys;
@@ -50,7 +52,19 @@ TEST(ModelRouting, QualifiedIdsGoToTheirProviderElseThroughOpenRouter) {
        "gpt-4o-mini",
        false},
       {"openai/gpt-4o-mini", {{"openrouter", "k2"}}, "openrouter", "openai/gpt-4o-mini", false},
+      // OpenRouter's name for a model the author did not list for the direct provider.
+      {"openai/gpt-4o",
+       {{"openai", "k1"}, {"openrouter", "k2"}},
+       "openrouter",
+       "openai/gpt-4o",
+       false},
+      {"anthropic/claude-3.5-sonnet",
+       {{"anthropic", "k3"}, {"openrouter", "k2"}},
+       "openrouter",
+       "anthropic/claude-3.5-sonnet",
+       false},
       {"ollama/llama3.1", {}, "ollama", "llama3.1", true},
+      {"ollama/mistral", {{"openrouter", "k2"}}, "ollama", "mistral", true},  // local: any model
       {"openrouter/auto", {{"openrouter", "k2"}}, "openrouter", "openrouter/auto", false},
       {"mistralai/mistral-nemo",
        {{"openrouter", "k2"}},
@@ -85,6 +99,11 @@ TEST(ModelRouting, WithoutAUsableProviderTheAuthorIsToldWhatToConfigure) {
 
   auto unknown = refusal([&] { route_model(s, keys_for({}), "mistralai/mistral-nemo"); });
   EXPECT_TRUE(has(unknown, "add a provider with the id 'mistralai'")) << unknown.detail();
+
+  auto unlisted = refusal([&] { route_model(s, keys_for({{"openai", "k1"}}), "openai/gpt-4o"); });
+  EXPECT_EQ(unlisted.status(), 400);
+  EXPECT_TRUE(has(unlisted, "not among the models listed for OpenAI")) << unlisted.detail();
+  EXPECT_TRUE(has(unlisted, "Add 'gpt-4o' to its models")) << unlisted.detail();
 
   auto emptied = s;
   for (auto& p : emptied.providers)

@@ -1,7 +1,7 @@
 // The model list, the connection tests and the recommended catalogue over HTTP.
 #include <set>
 
-#include "ai_fixture.hpp"
+#include "support/ai_fixture.hpp"
 
 namespace tessaly::testing {
 namespace {

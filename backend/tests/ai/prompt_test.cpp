@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "ai/hidden_traits.hpp"
 #include "ai/prompt.hpp"
 #include "ai/structured_reply.hpp"
 
@@ -38,11 +39,29 @@ TEST(HiddenTraits, AreRemovedInEveryFormTheyTake) {
        "- key: hidden_and_foreshadowing\n  traits:\n    - trait: Scar\n      importance: core\n"},
       {"prose that merely says hidden is untouched", "She hid the hidden key [under the floor].\n",
        "She hid the hidden key [under the floor].\n"},
+      {"a description runs past blank lines and lists to the next trait line",
+       "- Secret [hidden]: one\n\nsecond paragraph\n- and a list of it\n- Kind [core]: kind\n",
+       "- Kind [core]: kind\n"},
+      {"the last entry runs to the end of the field", "## Hidden Traits\n- X [hidden]: a\nb\n",
+       "## Hidden Traits\n"},
+      {"a trait line needs the colon after its level", "- Note [hidden] for later\n- X [core]: y\n",
+       "- Note [hidden] for later\n- X [core]: y\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(strip_hidden_traits(c.input), c.expected);
   }
+}
+
+TEST(HiddenTraits, AnyLengthOrShapeOfTextIsReadInOnePass) {
+  // One line of a megabyte full of brackets, and thousands of ever deeper list items.
+  std::string line = "- Name ";
+  for (int i = 0; i < 100'000; ++i) line += "[hidden ";
+  line += "[hidden]: secret\n- Kept [core]: shown\n";
+  EXPECT_EQ(strip_hidden_traits(line), "- Kept [core]: shown\n");
+  std::string deep;
+  for (int i = 0; i < 4000; ++i) deep += std::string(static_cast<size_t>(i), ' ') + "- item\n";
+  EXPECT_EQ(strip_hidden_traits(deep), deep);
 }
 
 TEST(HiddenTraits, AreDroppedFromStructuredRecords) {
@@ -60,9 +79,8 @@ TEST(HiddenTraits, AreDroppedFromStructuredRecords) {
 TEST(PromptTemplates, FillInsertsValuesOnceAndRefusesUnknownPlaceholders) {
   EXPECT_EQ(fill("A {{x}} and {{y}}.", {{"x", "{{y}}"}, {"y", "b"}}), "A {{y}} and b.");
   EXPECT_THROW(fill("{{missing}}", {}), std::logic_error);
-  EXPECT_THROW(prompt_template("summaries/no_such_prompt"), std::logic_error);
-  EXPECT_NE(prompt_template("summaries/chapter_system").find("## State changes"),
-            std::string_view::npos);
+  EXPECT_THROW(prompt_template("common/no_such_prompt"), std::logic_error);
+  EXPECT_NE(prompt_template("common/json_repair").find("valid JSON"), std::string_view::npos);
 }
 
 TEST(PromptTemplates, SystemTextCarriesRulesOfTheModeAndTheStory) {

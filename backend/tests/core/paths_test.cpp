@@ -1,5 +1,9 @@
 #include "core/paths.hpp"
 
+#include <sys/stat.h>
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "core/error.hpp"
@@ -10,53 +14,74 @@ namespace {
 
 using tessaly::testing::TempHome;
 
-TEST(ConfineFileName, AcceptsPlainNamesAndRefusesEverythingElse) {
-  TempHome home;
-  const auto folder = home.path() / "manuscript";
-  std::filesystem::create_directories(folder);
-  EXPECT_EQ(confine_file_name(folder, "01-start.md"), folder / "01-start.md");
-  EXPECT_EQ(confine_file_name(folder, "not-yet-there.md"), folder / "not-yet-there.md");
+namespace fs = std::filesystem;
 
-  for (std::string bad : std::vector<std::string>{"../x.md", "..", ".", "", "/etc/passwd", "sub/x.md", "a\\b.md",
-                          std::string("a\0b.md", 6)}) {
-    try {
-      confine_file_name(folder, bad);
-      ADD_FAILURE() << "accepted " << bad;
-    } catch (const ApiError& e) {
-      EXPECT_EQ(e.status(), 400) << bad;
-    }
+int refusal_status(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ApiError& e) {
+    return e.status();
+  }
+  return 0;
+}
+
+TEST(ConfineIn, AcceptsPlainNamesAndRefusesEverythingElse) {
+  TempHome home;
+  const auto root = home.path() / "project";
+  fs::create_directories(root / "manuscript");
+  EXPECT_EQ(confine_in(root, "manuscript", "01-start.md"), root / "manuscript" / "01-start.md");
+  EXPECT_EQ(confine_in(root, "manuscript", "not-yet-there.md"),
+            root / "manuscript" / "not-yet-there.md");
+  EXPECT_EQ(confine_in(root, "summaries/scenes", "01-start", Entry::kFolder),
+            root / "summaries" / "scenes" / "01-start");  // missing folders are made on write
+
+  for (std::string bad :
+       std::vector<std::string>{"../x.md", "..", ".", "", "/etc/passwd", "sub/x.md", "a\\b.md",
+                                std::string("a\0b.md", 6), std::string(300, 'x') + ".md"}) {
+    EXPECT_EQ(refusal_status([&] { confine_in(root, "manuscript", bad); }), 400) << bad;
   }
 }
 
-TEST(ConfineFileName, RefusesASymlinkThatLeavesTheFolder) {
+TEST(ConfineIn, RefusesLinksFoldersFifosAndLinkedSubFolders) {
   TempHome home;
-  const auto folder = home.path() / "project" / "manuscript";
-  std::filesystem::create_directories(folder);
-  tessaly::testing::write_text(home.path() / "secret.md", "outside");
-  std::filesystem::create_symlink(home.path() / "secret.md", folder / "link.md");
-  std::filesystem::create_directory_symlink(home.path(), folder / "up");
-  EXPECT_THROW(confine_file_name(folder, "link.md"), ApiError);
-  EXPECT_THROW(confine_relative(folder, "up/secret.md"), ApiError);
+  const auto root = home.path() / "project";
+  const auto outside = home.path() / "outside";
+  fs::create_directories(root / "manuscript" / "folder.md");
+  fs::create_directories(outside / "scenes");
+  tessaly::testing::write_text(outside / "secret.md", "outside");
+  fs::create_symlink(outside / "secret.md", root / "manuscript" / "link.md");
+  ASSERT_EQ(::mkfifo((root / "manuscript" / "fifo.md").c_str(), 0600), 0);
+  fs::create_directories(root / "summaries");
+  fs::create_directory_symlink(outside / "scenes", root / "summaries" / "scenes");
+  fs::create_directory_symlink(outside, root / "notes");
+
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+  } cases[] = {
+      {"a link to a file", [&] { confine_in(root, "manuscript", "link.md"); }},
+      {"a folder named like a file", [&] { confine_in(root, "manuscript", "folder.md"); }},
+      {"a FIFO", [&] { confine_in(root, "manuscript", "fifo.md"); }},
+      {"a file where a folder should be",
+       [&] { confine_in(root, "manuscript", "fifo.md", Entry::kFolder); }},
+      {"a linked folder on the way",
+       [&] { confine_in(root, "summaries/scenes", "01", Entry::kFolder); }},
+      {"a linked folder itself", [&] { project_folder(root, "notes"); }},
+      {"a file in a linked folder", [&] { confine_in(root, "notes", "secret.md"); }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal_status(c.call), 400) << c.name;
 }
 
-TEST(ConfineRelative, AllowsSubfoldersButNotEscapes) {
+TEST(NameIn, ReturnsTheNameOfAPathDirectlyInTheFolder) {
   TempHome home;
-  const auto folder = home.path() / "project";
-  std::filesystem::create_directories(folder / "notes");
-  EXPECT_EQ(confine_relative(folder, "notes/outline.md"), folder / "notes/outline.md");
-  for (std::string bad : {"notes/../../x", "/abs", "notes//x", "./x", "notes\\x"})
-    EXPECT_THROW(confine_relative(folder, bad), ApiError) << bad;
-}
-
-TEST(ConfineAbsolute, ReturnsThePathInsideTheFolder) {
-  TempHome home;
-  const auto folder = home.path() / "project";
-  std::filesystem::create_directories(folder / "manuscript");
-  EXPECT_EQ(confine_absolute(folder, (folder / "manuscript/01.md").string()),
-            std::filesystem::path("manuscript/01.md"));
-  EXPECT_THROW(confine_absolute(folder, (home.path() / "other/01.md").string()), ApiError);
-  EXPECT_THROW(confine_absolute(folder, (folder / "../project2/x.md").string()), ApiError);
-  EXPECT_THROW(confine_absolute(folder, "manuscript/01.md"), ApiError);
+  const auto root = home.path() / "project";
+  fs::create_directories(root / "manuscript" / "sub");
+  EXPECT_EQ(name_in(root, "manuscript", (root / "manuscript/01.md").string()), "01.md");
+  for (const std::string& bad :
+       {(home.path() / "other/01.md").string(), (root / "../project2/x.md").string(),
+        (root / "manuscript/../project.json").string(), (root / "manuscript/sub/x.md").string(),
+        std::string("manuscript/01.md"), (root / "manuscript").string()})
+    EXPECT_EQ(refusal_status([&] { name_in(root, "manuscript", bad); }), 400) << bad;
 }
 
 TEST(Slugify, MakesSafeNames) {

@@ -1,5 +1,7 @@
 // Chapters and notes over HTTP: listing, reading, saving, creating, renaming, deleting.
-#include "project_fixture.hpp"
+#include <sys/stat.h>
+
+#include "support/project_fixture.hpp"
 
 #include "documents/chapters.hpp"
 
@@ -115,6 +117,46 @@ TEST_F(ChaptersApi, ReadAndSaveChapterAndNote) {
       {{"folder_path", root.string()}, {"filename", "outline.md"}, {"content", "## Plan\n"}});
   EXPECT_EQ(saved.status, 200);
   EXPECT_EQ(read_text(root / "notes" / "outline.md"), "## Plan\n");
+}
+
+TEST_F(ChaptersApi, SavesKeepTheFilesModeAndTakeAnyNameTheDiskTakes) {
+  create_chapter("One");
+  fs::permissions(manuscript() / "01-one.md", fs::perms(0600));
+  const json body = {{"folder_path", root.string()}, {"filename", "01-one.md"}, {"content", "x"}};
+  ASSERT_EQ(service.post("/api/documents/chapter", body).status, 200);
+  EXPECT_EQ(fs::status(manuscript() / "01-one.md").permissions() & fs::perms::all, fs::perms(0600));
+
+  const std::string longest = std::string(250, 'a') + ".md";  // 253 bytes: close to the limit
+  json named = body;
+  named["filename"] = longest;
+  EXPECT_EQ(service.post("/api/documents/chapter", named).status, 200);
+  EXPECT_EQ(read_text(manuscript() / longest), "x");
+  named["filename"] = std::string(300, 'a') + ".md";
+  auto too_long = service.post("/api/documents/chapter", named);
+  EXPECT_EQ(too_long.status, 400);
+  EXPECT_NE(too_long.detail().find("too long"), std::string::npos) << too_long.detail();
+}
+
+TEST_F(ChaptersApi, OnlyPlainFilesAreChapters) {
+  create_chapter("One");
+  fs::create_directories(manuscript() / "02-folder.md");
+  ASSERT_EQ(::mkfifo((manuscript() / "03-fifo.md").c_str(), 0600), 0);
+  const auto before = disk();
+  auto list = service.get("/api/documents/chapters", {{"folder_path", root.string()}});
+  ASSERT_EQ(list.status, 200);
+  EXPECT_EQ(list.body.size(), 1u);
+  for (const char* name : {"02-folder.md", "03-fifo.md"}) {
+    SCOPED_TRACE(name);
+    const httplib::Params query = {{"folder_path", root.string()}, {"filename", name}};
+    EXPECT_EQ(service.get("/api/documents/chapter", query).status, 400);  // never waits on a FIFO
+    EXPECT_EQ(service.del("/api/documents/chapter", query).status, 400);
+    EXPECT_EQ(service
+                  .post("/api/documents/chapter",
+                        {{"folder_path", root.string()}, {"filename", name}, {"content", "x"}})
+                  .status,
+              400);
+  }
+  EXPECT_EQ(disk(), before);
 }
 
 TEST_F(ChaptersApi, RenameRewritesOnlyTheFirstHeadingOrAddsOne) {

@@ -1,6 +1,6 @@
 // Names sent by the interface never reach outside their project folder, and a refused request
 // leaves every file as it was.
-#include "project_fixture.hpp"
+#include "support/project_fixture.hpp"
 
 namespace tessaly::testing {
 namespace {
@@ -97,6 +97,71 @@ TEST_F(Confinement, SymlinksOutOfTheProjectAreNotFollowed) {
       400);
   EXPECT_EQ(disk(), before);
   EXPECT_EQ(read_text(outside / "secret.md"), "secret");
+}
+
+TEST_F(Confinement, LinkedSubFoldersAreRefusedAndNothingOutsideIsTouched) {
+  // A stand-in for the author's ~/Documents: a chapter named after it must never empty it.
+  const fs::path documents = service_home() / "outside" / "Documents";
+  write_text(documents / "taxes.md", "keep me");
+  write_text(service_home() / "outside" / "notes" / "secret.md", "keep me too");
+  write_text(manuscript() / "Documents.md", "# Documents\n");
+  fs::remove_all(root / "summaries");
+  fs::create_directories(root / "summaries");
+  // summaries/scenes -> the home folder, so summaries/scenes/Documents is ~/outside/Documents.
+  fs::create_directory_symlink(service_home() / "outside", root / "summaries" / "scenes");
+  fs::create_directory_symlink(service_home() / "outside", root / "summaries" / "chapters");
+  fs::remove_all(root / "notes");
+  fs::create_directory_symlink(service_home() / "outside" / "notes", root / "notes");
+  const auto before = disk();
+  const std::string folder = root.string();
+
+  std::vector<Reply> replies = {
+      service.del("/api/documents/chapter",
+                  {{"folder_path", folder}, {"filename", "Documents.md"}}),
+      service.get("/api/documents/note", {{"folder_path", folder}, {"filename", "secret.md"}}),
+      service.post("/api/documents/note",
+                   {{"folder_path", folder}, {"filename", "secret.md"}, {"content", "x"}}),
+      service.post(
+          "/api/documents/chapter-summary",
+          {{"folder_path", folder}, {"chapter_filename", "Documents.md"}, {"content", "x"}}),
+      service.get("/api/documents/chapter-summaries", {{"folder_path", folder}}),
+      service.get("/api/documents/all-scene-summaries", {{"folder_path", folder}}),
+      service.post("/api/documents/scene-summary", {{"folder_path", folder},
+                                                    {"chapter_filename", "Documents.md"},
+                                                    {"index", 1},
+                                                    {"title", "t"},
+                                                    {"content", "x"}}),
+  };
+  for (size_t i = 0; i < replies.size(); ++i) {
+    EXPECT_EQ(replies[i].status, 400) << "request " << i;
+    EXPECT_NE(replies[i].detail().find("link"), std::string::npos) << replies[i].detail();
+  }
+  EXPECT_EQ(disk(), before);
+  EXPECT_EQ(read_text(documents / "taxes.md"), "keep me");
+  EXPECT_TRUE(fs::exists(manuscript() / "Documents.md"));
+}
+
+TEST_F(Confinement, ALinkedManuscriptFolderIsNotFollowed) {
+  write_text(service_home() / "outside" / "01-theirs.md", "# Theirs\n");
+  fs::remove_all(manuscript());
+  fs::create_directory_symlink(service_home() / "outside", manuscript());
+  const auto before = disk();
+  const std::string folder = root.string();
+  EXPECT_EQ(service.get("/api/documents/chapters", {{"folder_path", folder}}).status, 400);
+  EXPECT_EQ(
+      service.get("/api/documents/chapter", {{"folder_path", folder}, {"filename", "01-theirs.md"}})
+          .status,
+      400);
+  EXPECT_EQ(service
+                .post("/api/documents/chapter",
+                      {{"folder_path", folder}, {"filename", "01-theirs.md"}, {"content", "x"}})
+                .status,
+            400);
+  EXPECT_EQ(
+      service.post("/api/documents/create-chapter", {{"folder_path", folder}, {"title", "New"}})
+          .status,
+      400);
+  EXPECT_EQ(disk(), before);
 }
 
 TEST_F(Confinement, ProjectFolderMustBeAProject) {

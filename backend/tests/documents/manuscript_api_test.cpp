@@ -1,5 +1,5 @@
 // The whole manuscript for reader mode: every chapter in file-name order with its title and text.
-#include "project_fixture.hpp"
+#include "support/project_fixture.hpp"
 
 namespace tessaly::testing {
 namespace {

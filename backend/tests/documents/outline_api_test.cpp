@@ -1,6 +1,6 @@
 // The planning form over notes/outline.md: a load and an unchanged save leave the file byte for
 // byte; an edit rewrites only what it touched and keeps the author's own header keys.
-#include "project_fixture.hpp"
+#include "support/project_fixture.hpp"
 
 #include "projects/scaffolds.hpp"
 

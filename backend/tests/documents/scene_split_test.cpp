@@ -1,5 +1,5 @@
 // Dividing chapters into scenes: the pure split on edge shapes, and the endpoint's confinement.
-#include "project_fixture.hpp"
+#include "support/project_fixture.hpp"
 
 #include "documents/scene_split.hpp"
 

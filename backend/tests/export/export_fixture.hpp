@@ -8,7 +8,7 @@
 
 #include <pugixml.hpp>
 
-#include "../documents/project_fixture.hpp"
+#include "support/project_fixture.hpp"
 #include "core/atomic_file.hpp"
 
 namespace tessaly::testing {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "../documents/project_fixture.hpp"
+#include "support/project_fixture.hpp"
 #include "core/atomic_file.hpp"
 #include "core/clock.hpp"
 #include "progress/author_day.hpp"

@@ -1,4 +1,6 @@
 // Project home and project settings operations, over HTTP against a throwaway HOME.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +84,33 @@ TEST(ProjectsApi, CreateRefusesBadInputAndMakesNothing) {
   EXPECT_EQ(service.get("/api/projects/recent").body, json::array());
 }
 
+TEST(ProjectsApi, AFolderThatCannotBeWrittenIsA403SayingSo) {
+  TestService service;
+  // Root may write anywhere but in /sys; anyone else is stopped by the folder's mode.
+  fs::path locked = service.home().path() / "locked";
+  fs::create_directories(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string folder = ::geteuid() == 0 ? "/sys" : locked.string();
+  auto reply = service.post("/api/projects/create", {{"folder_path", folder}, {"title", "Book"}});
+  EXPECT_EQ(reply.status, 403) << reply.detail();
+  EXPECT_NE(reply.detail().find("permission denied"), std::string::npos) << reply.detail();
+  EXPECT_NE(reply.detail().find(folder), std::string::npos) << reply.detail();
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(locked));
+}
+
+TEST(ProjectsApi, OpeningAProjectSweepsWhatAnInterruptedSaveLeft) {
+  TestService service;
+  fs::path root = create(service, "Alpha")["root_path"].get<std::string>();
+  write_text(root / "manuscript" / ".tessaly-0123456789ab.tmp", "half a chapter");
+  write_text(root / "summaries" / "scenes" / "01-x" / ".tessaly-ba9876543210.tmp", "half");
+  write_text(root / "manuscript" / "01-one.md", "# One\n");
+  ASSERT_EQ(service.post("/api/projects/open", {{"folder_path", root.string()}}).status, 200);
+  EXPECT_FALSE(fs::exists(root / "manuscript" / ".tessaly-0123456789ab.tmp"));
+  EXPECT_FALSE(fs::exists(root / "summaries" / "scenes" / "01-x" / ".tessaly-ba9876543210.tmp"));
+  EXPECT_TRUE(fs::exists(root / "manuscript" / "01-one.md"));
+}
+
 TEST(ProjectsApi, RecentListIsNewestFirstAndChecksFoldersWhenRead) {
   TestService service;
   json a = create(service, "Alpha");
@@ -108,7 +137,10 @@ TEST(ProjectsApi, RecentListIsNewestFirstAndChecksFoldersWhenRead) {
   recent = service.get("/api/projects/recent").body;
   ASSERT_EQ(recent.size(), 1u);
   EXPECT_EQ(recent[0]["title"], "Alpha");
-  EXPECT_EQ(service.del("/api/projects/recent/" + b["project_id"].get<std::string>()).status, 404);
+  // Forgetting what is already gone succeeds (the interface may ask twice).
+  EXPECT_EQ(service.del("/api/projects/recent/" + b["project_id"].get<std::string>()).status, 200);
+  EXPECT_EQ(service.del("/api/projects/recent/no-such-id").status, 200);
+  EXPECT_EQ(service.get("/api/projects/recent").body.size(), 1u);
 }
 
 TEST(ProjectsApi, RecentTitleFollowsTheProjectAndAnUnreadableListCountsAsEmpty) {

@@ -1,6 +1,6 @@
 // Project search: literal matching over tricky text, the hits' lines and columns, which files
 // are read, and bad requests.
-#include "documents/project_fixture.hpp"
+#include "support/project_fixture.hpp"
 
 #include "search/text_match.hpp"
 

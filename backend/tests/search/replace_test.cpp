@@ -1,6 +1,6 @@
 // Replace and restore: round trips through snapshots, the stale-hit refusal, pruning, and
 // snapshot paths confined to the project's snapshot folder.
-#include "documents/project_fixture.hpp"
+#include "support/project_fixture.hpp"
 
 namespace tessaly::testing {
 namespace {

@@ -15,9 +15,11 @@ Reply to_reply(const httplib::Result& result) {
 
 }  // namespace
 
-TestService::TestService() {
+TestService::TestService(const std::function<void(core::ServerOptions&)>& adjust) {
   services_ = app::make_services();
-  api_ = std::make_unique<core::HttpApi>(core::ServerOptions{.port = 0, .token = kToken, .ui_dir = std::nullopt});
+  core::ServerOptions options{.port = 0, .token = kToken, .ui_dir = std::nullopt};
+  if (adjust) adjust(options);
+  api_ = std::make_unique<core::HttpApi>(std::move(options));
   app::register_routes(*api_, *services_);
   port_ = api_->bind();
   if (port_ == 0) throw std::runtime_error("could not bind the test service");

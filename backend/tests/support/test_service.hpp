@@ -3,6 +3,7 @@
 // the way the interface does (token, JSON).
 #include <httplib.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,7 +28,8 @@ class TestService {
  public:
   static constexpr const char* kToken = "test-session-token-0123456789abcdef0123456789";
 
-  TestService();
+  /// `adjust` may change the server's options (deadlines) before it starts.
+  explicit TestService(const std::function<void(core::ServerOptions&)>& adjust = {});
   TestService(const TestService&) = delete;
   TestService& operator=(const TestService&) = delete;
   ~TestService();

@@ -1,7 +1,7 @@
 // Chapter and scene summaries: storage, lists, deletes, and how they follow their chapter.
-#include "project_fixture.hpp"
+#include "support/project_fixture.hpp"
 
-#include "documents/summaries.hpp"
+#include "summaries/storage.hpp"
 
 namespace tessaly::testing {
 namespace {
@@ -146,11 +146,59 @@ TEST_F(SummariesApi, RenameKeepsSummariesAndDeleteRemovesThem) {
   EXPECT_EQ(all.body[0]["chapter_filename"], "02-two.md");
 }
 
-TEST_F(SummariesApi, DomainApiForTheAiLayer) {
+TEST_F(SummariesApi, OneOddFolderDoesNotHideTheOtherScenes) {
   create_chapter("One");
-  EXPECT_FALSE(documents::read_chapter_summary(root, "01-one.md"));
-  documents::write_chapter_summary(root, "01-one.md", "brief");
-  EXPECT_EQ(documents::read_chapter_summary(root, "01-one.md"), "brief");
+  service.post("/api/documents/scene-summary", {{"folder_path", root.string()},
+                                                {"chapter_filename", "01-one.md"},
+                                                {"index", 1},
+                                                {"title", "t"},
+                                                {"content", "c"}});
+  write_text(root / "summaries" / "scenes" / "odd\\name" / "01.md", "stray");
+  fs::create_directories(manuscript() / "02-folder.md");  // a chapter name taken by a folder
+  write_text(root / "summaries" / "scenes" / "02-folder" / "01.md", "stray");
+  fs::create_directories(root / "summaries" / "scenes" / "01-one" / "02.md");  // not a file
+  auto all = service.get("/api/documents/all-scene-summaries", {{"folder_path", root.string()}});
+  ASSERT_EQ(all.status, 200) << all.detail();
+  ASSERT_EQ(all.body.size(), 1u);
+  EXPECT_EQ(all.body[0]["chapter_filename"], "01-one.md");
+  EXPECT_EQ(all.body[0]["scenes"].size(), 1u);
+}
+
+TEST_F(SummariesApi, DeletingAChapterTakesItsSummariesFirstAndTheChapterLast) {
+  create_chapter("One");
+  const std::string folder = root.string();
+  service.post("/api/documents/scene-summary", {{"folder_path", folder},
+                                                {"chapter_filename", "01-one.md"},
+                                                {"index", 1},
+                                                {"title", "t"},
+                                                {"content", "c"}});
+  // The chapter summary cannot go (a folder stands in its place): nothing goes, and the chapter
+  // stays to be deleted again.
+  fs::create_directories(root / "summaries" / "chapters" / "01-one.md");
+  const auto before = disk();
+  EXPECT_EQ(
+      service.del("/api/documents/chapter", {{"folder_path", folder}, {"filename", "01-one.md"}})
+          .status,
+      400);
+  EXPECT_EQ(disk(), before);
+
+  // A folder of the author's inside the scene folder stays; the summaries and the chapter go.
+  fs::remove(root / "summaries" / "chapters" / "01-one.md");
+  write_text(root / "summaries" / "scenes" / "01-one" / "mine" / "keep.md", "mine");
+  ASSERT_EQ(
+      service.del("/api/documents/chapter", {{"folder_path", folder}, {"filename", "01-one.md"}})
+          .status,
+      200);
+  EXPECT_FALSE(fs::exists(manuscript() / "01-one.md"));
+  EXPECT_FALSE(fs::exists(root / "summaries" / "scenes" / "01-one" / "01.md"));
+  EXPECT_EQ(read_text(root / "summaries" / "scenes" / "01-one" / "mine" / "keep.md"), "mine");
+}
+
+TEST_F(SummariesApi, StorageIsUsableWithoutTheService) {
+  create_chapter("One");
+  EXPECT_FALSE(summaries::read_chapter_summary(root, "01-one.md"));
+  summaries::write_chapter_summary(root, "01-one.md", "brief");
+  EXPECT_EQ(summaries::read_chapter_summary(root, "01-one.md"), "brief");
 }
 
 }  // namespace

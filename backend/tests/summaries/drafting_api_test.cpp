@@ -1,14 +1,17 @@
 // Drafting chapter and scene summaries through the fake provider, and the rules every AI call
 // obeys.
-#include "ai_fixture.hpp"
+#include "support/ai_fixture.hpp"
 
 #include <fmt/core.h>
 
 #include "ai/ai_service.hpp"
-#include "documents/summaries.hpp"
+#include "summaries/drafting.hpp"
+#include "summaries/storage.hpp"
 
 namespace tessaly::testing {
 namespace {
+
+using DraftingApi = AiApiTest;
 
 /// The text between `open` and `close` markers in a prompt, or nullopt.
 std::optional<std::string> between(const std::string& text, const std::string& open,
@@ -21,8 +24,14 @@ std::optional<std::string> between(const std::string& text, const std::string& o
   return text.substr(start, end - start);
 }
 
-TEST_F(AiApiTest, ChapterSummaryIsDraftedFromTheChapterAndStored) {
-  documents::write_chapter_summary(root, "01-the-gate.md", "Mara arrives at the gate.\n");
+TEST(SummaryPrompts, AreEmbeddedWithTheDomain) {
+  EXPECT_NE(summaries::summary_prompt("chapter_system").find("## State changes"),
+            std::string_view::npos);
+  EXPECT_THROW(summaries::summary_prompt("no_such_prompt"), std::logic_error);
+}
+
+TEST_F(DraftingApi, ChapterSummaryIsDraftedFromTheChapterAndStored) {
+  summaries::write_chapter_summary(root, "01-the-gate.md", "Mara arrives at the gate.\n");
   FakeStep step;
   step.content = "```markdown\n## Events\n1. Mara steals the map because the guard sleeps.\n```";
   step.prompt_tokens = 900;
@@ -35,7 +44,7 @@ TEST_F(AiApiTest, ChapterSummaryIsDraftedFromTheChapterAndStored) {
   EXPECT_EQ(reply.body["content"], brief);
   EXPECT_EQ(reply.body["usage"],
             json({{"prompt_tokens", 900}, {"completion_tokens", 40}, {"cost_usd", 0.0}}));
-  EXPECT_EQ(documents::read_chapter_summary(root, "02-the-map.md"), brief);
+  EXPECT_EQ(summaries::read_chapter_summary(root, "02-the-map.md"), brief);
 
   auto sent = fake.received("chat");
   ASSERT_EQ(sent.size(), 1u);
@@ -51,9 +60,9 @@ TEST_F(AiApiTest, ChapterSummaryIsDraftedFromTheChapterAndStored) {
   EXPECT_FALSE(contains(user, "Next chapter"));  // chapter 3 has no summary
 }
 
-TEST_F(AiApiTest, ALongChapterIsReadInBoundedPartsThatCoverItExactlyOnce) {
+TEST_F(DraftingApi, ALongChapterIsReadInBoundedPartsThatCoverItExactlyOnce) {
   constexpr size_t kBudget = 400;
-  service.services().ai->options().summary_chunk_chars = kBudget;
+  service.services().ai->options().reading_part_chars = kBudget;
   std::string chapter = "# The Long Night\n\n";
   for (int i = 1; i <= 30; ++i) {
     chapter += fmt::format(
@@ -65,7 +74,7 @@ TEST_F(AiApiTest, ALongChapterIsReadInBoundedPartsThatCoverItExactlyOnce) {
 
   auto reply = generate_chapter("04-the-long-night.md");
   ASSERT_EQ(reply.status, 200) << reply.detail();
-  EXPECT_EQ(documents::read_chapter_summary(root, "04-the-long-night.md"),
+  EXPECT_EQ(summaries::read_chapter_summary(root, "04-the-long-night.md"),
             reply.body["content"].get<std::string>());
 
   auto sent = fake.received("chat");
@@ -92,7 +101,7 @@ TEST_F(AiApiTest, ALongChapterIsReadInBoundedPartsThatCoverItExactlyOnce) {
   EXPECT_GT(reply.body["usage"]["prompt_tokens"].get<long long>(), 0);
 }
 
-TEST_F(AiApiTest, SceneSummaryAnswersATitleAndABriefAndStoresNothing) {
+TEST_F(DraftingApi, SceneSummaryAnswersATitleAndABriefAndStoresNothing) {
   fake.reply(
       "Here it is:\n```json\n{\"title\": \"The Theft\", \"summary\": \"- Mara steals the "
       "map.\"}\n```");
@@ -110,7 +119,7 @@ TEST_F(AiApiTest, SceneSummaryAnswersATitleAndABriefAndStoresNothing) {
   EXPECT_TRUE(contains(user, "chapter \"The Map\""));
 }
 
-TEST_F(AiApiTest, AReplyWithoutJsonIsAskedForOnceMoreThenRefused) {
+TEST_F(DraftingApi, AReplyWithoutJsonIsAskedForOnceMoreThenRefused) {
   fake.reply("The scene is about a theft.");
   fake.reply("{\"title\": \"Theft\", \"summary\": \"- A theft.\"}");
   auto repaired = generate_scene("Mara steals.");
@@ -132,7 +141,7 @@ TEST_F(AiApiTest, AReplyWithoutJsonIsAskedForOnceMoreThenRefused) {
   EXPECT_EQ(fake.received("chat").size(), 4u);
 }
 
-TEST_F(AiApiTest, TheChapterMustLieInTheProjectsManuscript) {
+TEST_F(DraftingApi, TheChapterMustLieInTheProjectsManuscript) {
   write_text(root / "manuscript" / "sub" / "05-deep.md", "# Deep\n\ntext\n");
   struct Case {
     std::string chapter_path;
@@ -163,7 +172,7 @@ TEST_F(AiApiTest, TheChapterMustLieInTheProjectsManuscript) {
   EXPECT_TRUE(fake.received().empty());
 }
 
-TEST_F(AiApiTest, TheAuthorsModelRulesApplyBeforeAnythingIsSent) {
+TEST_F(DraftingApi, TheAuthorsModelRulesApplyBeforeAnythingIsSent) {
   ASSERT_EQ(service.put("/api/settings", {{"model_blocklist", {"fakeco/writer"}}}).status, 200);
   auto blocked = generate_chapter("02-the-map.md");
   EXPECT_EQ(blocked.status, 400);
@@ -193,7 +202,7 @@ TEST_F(AiApiTest, TheAuthorsModelRulesApplyBeforeAnythingIsSent) {
   EXPECT_EQ(fake.received("chat").size(), 2u);
 }
 
-TEST_F(AiApiTest, ProviderFailuresReachTheAuthorWithoutTheKeyAndStoreNothing) {
+TEST_F(DraftingApi, ProviderFailuresReachTheAuthorWithoutTheKeyAndStoreNothing) {
   use_providers(true);
   FakeStep limited;
   limited.status = 429;
@@ -206,12 +215,12 @@ TEST_F(AiApiTest, ProviderFailuresReachTheAuthorWithoutTheKeyAndStoreNothing) {
                        "OpenRouter is limiting requests (HTTP 429). Try again in 12 seconds."))
       << reply.detail();
   EXPECT_FALSE(contains(reply.detail(), kOpenRouterKey));
-  EXPECT_FALSE(documents::read_chapter_summary(root, "02-the-map.md").has_value());
+  EXPECT_FALSE(summaries::read_chapter_summary(root, "02-the-map.md").has_value());
   EXPECT_EQ(fake.received("chat")[0].body["model"],
             "deepseek/deepseek-chat");  // the whole id via OpenRouter
 }
 
-TEST_F(AiApiTest, CostIsEstimatedFromOpenRouterPricesWhenKnown) {
+TEST_F(DraftingApi, CostIsEstimatedFromOpenRouterPricesWhenKnown) {
   use_providers(true);
   FakeStep step;
   step.content = "## Events\n1. x";
@@ -227,23 +236,41 @@ TEST_F(AiApiTest, CostIsEstimatedFromOpenRouterPricesWhenKnown) {
   EXPECT_TRUE(unknown.body["usage"]["cost_usd"].is_null());
 }
 
-TEST_F(AiApiTest, HiddenTraitsNeverReachTheProvider) {
+TEST_F(DraftingApi, HiddenTraitsLeaveProfileChipsButManuscriptTextIsSentWhole) {
   auto& ai = *service.services().ai;
   ai::AiTarget target = ai.prepare(std::nullopt, "fakeco/writer", "general");
   const std::vector<ai::ContextChip> chips = {
       {"character", "Kael",
        "Profile: Kael (character)\n## Hidden and Foreshadowing Traits\n"
        "- Ember [hidden]: Is the prophesied Ember King.\n- Limp [present]: Favours his left "
-       "leg.\n"}};
-  ai.send(target,
-          {{"system", "Story bible:\n- Crown [hidden]: The queen is already dead.\n"},
-           {"user", ai::render_context_chips(chips) +
-                        "\nNotes:\n- Secret [Hidden]: Mara is Kael's sister.\n"}},
-          {});
+       "leg.\n"},
+      {"note", "Plans", "- Twist [hidden]: a note of the author's, sent as written\n"}};
+  ai.send(target, {{"user", ai::render_context_chips(chips)}}, {});
   const std::string sent = fake.received("chat")[0].all_text();
   EXPECT_TRUE(contains(sent, "- Limp [present]: Favours his left leg."));
-  for (const char* secret : {"Ember King", "already dead", "Kael's sister"})
-    EXPECT_FALSE(contains(sent, secret)) << secret;
+  EXPECT_FALSE(contains(sent, "Ember King"));
+  EXPECT_TRUE(contains(sent, "- Twist [hidden]: a note of the author's, sent as written"));
+
+  // Prose is never filtered: a chapter line that says "[hidden]" reaches the model.
+  write_text(root / "manuscript" / "04-masks.md",
+             "# Masks\n\n- Mara [hidden]: behind the curtain, she waits.\nThe guard passes.\n");
+  ASSERT_EQ(generate_chapter("04-masks.md").status, 200);
+  const std::string chapter = message(fake.received("chat").back(), "user");
+  EXPECT_TRUE(
+      contains(chapter, "- Mara [hidden]: behind the curtain, she waits.\nThe guard passes."));
+}
+
+TEST_F(DraftingApi, AHugeOneLineStoryContextIsSentWithoutTrouble) {
+  const std::string huge(60'000, 'x');
+  write_project(json{{"title", "The [hidden]: " + huge},
+                     {"description", "- hidden [hidden]: " + huge},
+                     {"genre", "hidden " + huge},
+                     {"tone", huge + " [hidden]"},
+                     {"default_model", "fakeco/writer"}});
+  auto reply = generate_chapter("02-the-map.md");
+  ASSERT_EQ(reply.status, 200) << reply.detail();
+  const std::string system = message(fake.received("chat")[0], "system");
+  EXPECT_TRUE(contains(system, "- Premise: - hidden [hidden]: " + huge));
 }
 
 }  // namespace

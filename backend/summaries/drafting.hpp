@@ -1,24 +1,18 @@
 #pragma once
 // Drafting chapter and scene summaries: continuity briefs (causality and changes of state, not
-// prose). Texts longer than one request's budget are read in parts whose notes are merged, so no
-// part of a chapter is ever cut off.
+// prose). Texts longer than one request's budget are read in parts whose notes are merged
+// (ai/long_text.hpp), so no part of a chapter is ever cut off.
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ai/ai_service.hpp"
 
-namespace tessaly::ai {
+namespace tessaly::summaries {
 
 namespace fs = std::filesystem;
-
-/// Cuts `text` into consecutive pieces of at most `budget` bytes that together are exactly
-/// `text`, preferring paragraph, then line, sentence and word boundaries (never inside a UTF-8
-/// character).
-std::vector<std::string_view> split_for_reading(std::string_view text, size_t budget);
 
 struct SummaryRequest {
   fs::path root;                 // the project
@@ -29,17 +23,20 @@ struct SummaryRequest {
 };
 
 /// Drafts the chapter's summary from the stored chapter and stores it. Returns what was stored.
-AiReply generate_chapter_summary(AiService& ai, const SummaryRequest& request);
+ai::AiReply generate_chapter_summary(ai::AiService& ai, const SummaryRequest& request);
 
 struct SceneSummaryDraft {
   std::string title;
   std::string content;
-  AiUsage usage;
+  ai::AiUsage usage;
 };
 
 /// Drafts a scene's summary from `scene_text`; stores nothing. `scene_title` is a hint.
-SceneSummaryDraft generate_scene_summary(AiService& ai, const SummaryRequest& request,
+SceneSummaryDraft generate_scene_summary(ai::AiService& ai, const SummaryRequest& request,
                                          std::string_view scene_text,
                                          const std::optional<std::string>& scene_title);
 
-}  // namespace tessaly::ai
+/// A summary prompt template by name ("chapter_system"); a missing one is a build fault.
+std::string_view summary_prompt(std::string_view name);
+
+}  // namespace tessaly::summaries

@@ -1,18 +1,31 @@
-#include "documents/summaries.hpp"
+#include "summaries/storage.hpp"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include <fmt/core.h>
 #include <yaml-cpp/yaml.h>
 
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
+#include "core/file_errors.hpp"
 #include "core/log.hpp"
+#include "core/paths.hpp"
 #include "documents/storage.hpp"
 
-namespace tessaly::documents {
+namespace tessaly::summaries {
 namespace {
+
+/// The chapter's file name without ".md", itself checked as a name (so "..md" names no parent).
+std::string chapter_stem(const fs::path& root, std::string_view chapter_filename) {
+  documents::chapter_path(root, chapter_filename);
+  std::string stem(chapter_filename.substr(0, chapter_filename.size() - 3));
+  if (stem == "." || stem == "..") throw core::bad_request("That chapter name is not allowed.");
+  return stem;
+}
 
 void require_index(int index) {
   if (index < 1) throw core::bad_request("Scene numbers start at 1.");
@@ -20,13 +33,14 @@ void require_index(int index) {
 
 fs::path scene_file(const fs::path& root, std::string_view chapter_filename, int index) {
   require_index(index);
-  return scene_summary_dir(root, chapter_filename) / fmt::format("{:02d}.md", index);
+  const fs::path folder = scene_summary_dir(root, chapter_filename);
+  return core::confine_in(root, folder.lexically_relative(root), fmt::format("{:02d}.md", index));
 }
 
 /// A chapter must exist before a summary is stored for it, so no summary is left without one.
 void require_chapter(const fs::path& root, std::string_view chapter_filename) {
   std::error_code ec;
-  if (!fs::is_regular_file(chapter_path(root, chapter_filename), ec))
+  if (!fs::is_regular_file(documents::chapter_path(root, chapter_filename), ec))
     throw core::not_found(fmt::format("Chapter not found: {}", chapter_filename));
 }
 
@@ -65,6 +79,16 @@ int index_of(const std::string& name) {
 }
 
 }  // namespace
+
+fs::path chapter_summary_path(const fs::path& root, std::string_view chapter_filename) {
+  std::string stem = chapter_stem(root, chapter_filename);
+  return core::confine_in(root, "summaries/chapters", stem + ".md");
+}
+
+fs::path scene_summary_dir(const fs::path& root, std::string_view chapter_filename) {
+  std::string stem = chapter_stem(root, chapter_filename);
+  return core::confine_in(root, "summaries/scenes", stem, core::Entry::kFolder);
+}
 
 std::optional<std::string> read_chapter_summary(const fs::path& root,
                                                 std::string_view chapter_filename) {
@@ -115,7 +139,11 @@ std::vector<SceneSummary> list_scene_summaries(const fs::path& root,
     if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
     int index = index_of(it->path().filename().string());
     if (index < 1) continue;
-    if (auto text = core::read_file(it->path())) scenes.push_back(parse_scene(index, *text));
+    try {
+      if (auto text = core::read_file(it->path())) scenes.push_back(parse_scene(index, *text));
+    } catch (const core::ApiError& error) {
+      core::log_error("skipping a scene summary: {}", error.detail());
+    }
   }
   std::sort(scenes.begin(), scenes.end(),
             [](const auto& a, const auto& b) { return a.index < b.index; });
@@ -125,8 +153,8 @@ std::vector<SceneSummary> list_scene_summaries(const fs::path& root,
 std::vector<std::string> chapters_with_summary(const fs::path& root) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (fs::directory_iterator it(root / "summaries" / "chapters", ec), end; !ec && it != end;
-       it.increment(ec)) {
+  for (fs::directory_iterator it(core::project_folder(root, "summaries/chapters"), ec), end;
+       !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (it->is_regular_file(ec) && !it->is_symlink(ec) && name.ends_with(".md") &&
         name.size() > 3 && !name.starts_with("."))
@@ -139,11 +167,17 @@ std::vector<std::string> chapters_with_summary(const fs::path& root) {
 std::vector<std::string> chapters_with_scene_summaries(const fs::path& root) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (fs::directory_iterator it(root / "summaries" / "scenes", ec), end; !ec && it != end;
-       it.increment(ec)) {
+  for (fs::directory_iterator it(core::project_folder(root, "summaries/scenes"), ec), end;
+       !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (!it->is_directory(ec) || it->is_symlink(ec) || name.starts_with(".")) continue;
-    if (!list_scene_summaries(root, name + ".md").empty()) names.push_back(name + ".md");
+    try {
+      if (!list_scene_summaries(root, name + ".md").empty()) names.push_back(name + ".md");
+    } catch (const core::ApiError& error) {
+      // A folder no chapter could own (a stray name, a chapter name taken by a folder) is
+      // passed over; the others are listed.
+      core::log_error("skipping the scene summaries in {}: {}", name, error.detail());
+    }
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -151,15 +185,23 @@ std::vector<std::string> chapters_with_scene_summaries(const fs::path& root) {
 
 void delete_all_summaries(const fs::path& root, std::string_view chapter_filename) {
   auto lock = core::lock_folder(root);
-  core::remove_file(chapter_summary_path(root, chapter_filename));
-  fs::path scenes = scene_summary_dir(root, chapter_filename);
+  const fs::path summary = chapter_summary_path(root, chapter_filename);
+  const fs::path scenes = scene_summary_dir(root, chapter_filename);
+  core::remove_file(summary);
+  // Never a recursive delete: the folder's own entries are unlinked (a link is removed, never
+  // followed), then the folder itself if nothing else is left in it.
   std::error_code ec;
-  if (fs::is_symlink(scenes, ec)) {
-    fs::remove(scenes, ec);  // never follow a link out of the project
-  } else {
-    fs::remove_all(scenes, ec);
+  for (fs::directory_iterator it(scenes, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
+    core::remove_file(it->path());
   }
-  if (ec) throw core::ApiError(500, "Could not remove the chapter's scene summaries.");
+  if (::rmdir(scenes.c_str()) != 0 && errno != ENOENT) {
+    if (errno == ENOTEMPTY || errno == EEXIST) {
+      core::log_info("left {} in place: it holds folders of its own", scenes.string());
+    } else {
+      throw core::file_error(errno, scenes, core::FileAction::kRemove);
+    }
+  }
 }
 
-}  // namespace tessaly::documents
+}  // namespace tessaly::summaries

@@ -8,9 +8,14 @@
 #include <string_view>
 #include <vector>
 
-namespace tessaly::documents {
+namespace tessaly::summaries {
 
 namespace fs = std::filesystem;
+
+/// summaries/chapters/<stem>.md and summaries/scenes/<stem>/ of a chapter file name, checked
+/// like every path inside a project (core::confine_in).
+fs::path chapter_summary_path(const fs::path& root, std::string_view chapter_filename);
+fs::path scene_summary_dir(const fs::path& root, std::string_view chapter_filename);
 
 std::optional<std::string> read_chapter_summary(const fs::path& root,
                                                 std::string_view chapter_filename);
@@ -42,4 +47,4 @@ std::vector<std::string> chapters_with_scene_summaries(const fs::path& root);
 /// Removes every summary of a chapter (used when the chapter is deleted).
 void delete_all_summaries(const fs::path& root, std::string_view chapter_filename);
 
-}  // namespace tessaly::documents
+}  // namespace tessaly::summaries
