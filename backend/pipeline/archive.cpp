@@ -67,9 +67,11 @@ std::optional<std::string> archive_copy(const fs::path& root, std::string_view w
   const fs::path dir = pipeline_dir(root);
   std::vector<std::string_view> present;
   std::error_code ec;
-  for (auto folder : folders)
-    if (fs::is_directory(dir / folder, ec) && !fs::is_empty(dir / folder, ec))
-      present.push_back(folder);
+  for (auto folder : folders) {
+    // A linked folder is refused here: copying it would pull outside files into the project.
+    const fs::path path = Artifacts(root).folder(folder);
+    if (fs::is_directory(path, ec) && !fs::is_empty(path, ec)) present.push_back(folder);
+  }
   if (present.empty()) return std::nullopt;
   const fs::path archive = make_dated_folder(dir / layout::kArchive, "-" + std::string(why));
   for (auto folder : present) copy_tree(dir / folder, archive / folder);

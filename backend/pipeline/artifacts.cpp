@@ -6,6 +6,7 @@
 
 #include "core/atomic_file.hpp"
 #include "core/json_fields.hpp"
+#include "core/paths.hpp"
 
 namespace tessaly::pipeline {
 namespace {
@@ -19,7 +20,7 @@ bool is_space(char c) {
 
 }  // namespace
 
-fs::path pipeline_dir(const fs::path& root) { return root / "pipeline"; }
+fs::path pipeline_dir(const fs::path& root) { return core::project_folder(root, "pipeline"); }
 
 std::string artifact_path(std::string_view inner) { return "pipeline/" + std::string(inner); }
 
@@ -40,6 +41,14 @@ std::string author_review(int unit) {
 std::string editorial(int unit) { return fmt::format("reviews/{}/editorial.json", unit_tag(unit)); }
 std::string verify(int unit) { return fmt::format("reviews/{}/verify.json", unit_tag(unit)); }
 }  // namespace layout
+
+fs::path Artifacts::file(std::string_view inner) const {
+  return core::confine_relative(root_, artifact_path(inner));
+}
+
+fs::path Artifacts::folder(std::string_view inner) const {
+  return core::project_folder(root_, artifact_path(inner));
+}
 
 bool Artifacts::exists(std::string_view inner) const {
   std::error_code ec;

@@ -16,7 +16,8 @@ namespace tessaly::pipeline {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-/// <project>/pipeline
+/// <project>/pipeline (400 when it is a link or a file: the run never reaches outside the
+/// project through it).
 fs::path pipeline_dir(const fs::path& root);
 
 /// "pipeline/" + the inner path.
@@ -64,7 +65,11 @@ class Artifacts {
 
   const fs::path& root() const { return root_; }
   fs::path dir() const { return pipeline_dir(root_); }
-  fs::path file(std::string_view inner) const { return dir() / fs::path(std::string(inner)); }
+  /// The file's place; 400 when a folder on the way is a link (nothing is read or written
+  /// outside the project through one) or the file itself is not a plain file.
+  fs::path file(std::string_view inner) const;
+  /// A folder's place ("prose"); 400 when it or a folder on the way is a link or a file.
+  fs::path folder(std::string_view inner) const;
 
   bool exists(std::string_view inner) const;
   std::optional<std::string> read(std::string_view inner) const;

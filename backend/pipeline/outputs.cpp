@@ -96,12 +96,15 @@ void add_unexpected(const Artifacts& files, Category& category) {
   for (const auto& e : category.entries) known.insert(e.inner);
   std::vector<Entry> extra;
   for (auto folder : category.folders) {
-    const fs::path dir = files.file(folder);
+    const fs::path dir = files.folder(folder);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) continue;
     for (auto it = fs::recursive_directory_iterator(dir, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (!it->is_regular_file() || it->path().filename().string().starts_with(".")) continue;
+      // Links are not the run's files: reading one would leave the project.
+      if (it->is_symlink() || !it->is_regular_file() ||
+          it->path().filename().string().starts_with("."))
+        continue;
       const std::string inner = it->path().lexically_relative(files.dir()).generic_string();
       if (known.count(inner)) continue;
       const fs::path relative = it->path().lexically_relative(dir);
@@ -159,17 +162,13 @@ std::string confine_artifact(const fs::path& root, std::string_view path) {
     throw core::bad_request(
         "An artifact path must name a file inside the project's pipeline/ folder.");
   }
-  const std::string_view inner = path.substr(kPrefix.size());
-  core::confine_relative(pipeline_dir(root), inner);
-  return std::string(inner);
+  core::confine_relative(root, path);
+  return std::string(path.substr(kPrefix.size()));
 }
 
 json output_file(const fs::path& root, std::string_view path) {
   const std::string inner = confine_artifact(root, path);
   const Artifacts files(root);
-  std::error_code ec;
-  if (fs::is_directory(files.file(inner), ec))
-    throw core::bad_request("That path is a folder, not an artifact.");
   const std::string kind = is_json(inner) ? "json" : "markdown";
   auto text = files.read(inner);
   json out = {{"path", std::string(path)},

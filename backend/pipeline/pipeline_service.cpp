@@ -95,10 +95,10 @@ json PipelineService::run_state(const fs::path& root) const {
 }
 
 json PipelineService::existing_material(const fs::path& root) const {
-  const fs::path dir = pipeline_dir(root);
-  const size_t chapters = count_files(dir / "prose", is_prose_chapter);
-  const size_t critics = count_files(dir / "reviews", is_critic_review);
-  const bool bible = Artifacts(root).exists(layout::kOutlineData);
+  const Artifacts files(root);
+  const size_t chapters = count_files(files.folder("prose"), is_prose_chapter);
+  const size_t critics = count_files(files.folder("reviews"), is_critic_review);
+  const bool bible = files.exists(layout::kOutlineData);
   return {{"has_material", chapters > 0 || critics > 0 || bible},
           {"chapter_count", chapters},
           {"critic_count", critics}};

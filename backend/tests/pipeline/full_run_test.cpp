@@ -162,5 +162,43 @@ TEST_F(PipelineTest, TheArtifactReaderStaysInsideThePipelineFolder) {
   EXPECT_TRUE(fake.received("chat").empty());
 }
 
+TEST_F(PipelineTest, ALinkedPipelineFolderLeadsNowhereOutsideTheProject) {
+  const fs::path outside = service.home().path() / "Elsewhere";
+  write_text(outside / "chapter_01.md", "Outside prose.");
+  write_text(outside / "run_state.json", R"({"run_id": "outside"})");
+  const auto outside_files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(outside))
+      names.push_back(entry.path().lexically_relative(outside).generic_string() + " " +
+                      (entry.is_regular_file() ? read_text(entry.path()) : ""));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto before = outside_files();
+  struct Case {
+    const char* link;
+    const char* where;
+  };
+  for (const Case& c :
+       {Case{"pipeline", "the pipeline folder"}, Case{"pipeline/prose", "a folder inside it"}}) {
+    SCOPED_TRACE(c.where);
+    fs::remove_all(root / "pipeline");
+    fs::create_directories((root / c.link).parent_path());
+    fs::create_directory_symlink(outside, root / c.link);
+    const std::vector<Reply> replies = {
+        start({{"rerun_mode", "revise"}}),
+        service.get("/api/pipeline/outputs", {{"project_path", root.string()}}),
+        service.get("/api/pipeline/output-file",
+                    {{"project_path", root.string()}, {"path", "pipeline/prose/chapter_01.md"}}),
+        service.get("/api/pipeline/check-existing", {{"project_path", root.string()}}),
+    };
+    for (const auto& reply : replies) {
+      EXPECT_EQ(reply.status, 400) << reply.body.dump();
+      EXPECT_FALSE(contains(reply.body.dump(), "Outside prose"));
+    }
+    EXPECT_EQ(outside_files(), before);
+  }
+}
+
 }  // namespace
 }  // namespace tessaly::testing
