@@ -118,6 +118,57 @@ void BM_SaveChapter(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveChapter)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+/// The chapter text repeated to `bytes`.
+std::string text_of_size(const Fixture& f, size_t bytes) {
+  std::string text;
+  while (text.size() < bytes) text += f.chapter_text;
+  text.resize(bytes);
+  return text;
+}
+
+/// Every save a new text of range(0) bytes, so every save keeps the version it replaces.
+void BM_SaveChapterWithHistory(benchmark::State& state) {
+  auto& f = fixture();
+  std::string text = text_of_size(f, static_cast<size_t>(state.range(0)));
+  const size_t tail = text.size();
+  long n = 0;
+  for (auto _ : state) {
+    text.resize(tail);
+    text += std::to_string(++n);
+    documents::write_chapter(f.root, "101-chapter.md", text);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveChapterWithHistory)
+    ->Arg(32 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+/// What a save must stay near: the same bytes to a temp file, fsync, rename, fsync the folder.
+void BM_BareAtomicWrite(benchmark::State& state) {
+  auto& f = fixture();
+  const std::string text = text_of_size(f, static_cast<size_t>(state.range(0)));
+  const fs::path target = f.home / "bare-atomic.md";
+  const fs::path temp = f.home / ".bare-atomic.md.tmp";
+  for (auto _ : state) {
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int dir = ::open(f.home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || dir < 0 || ::write(fd, text.data(), text.size()) < 0 || ::fsync(fd) != 0 ||
+        ::rename(temp.c_str(), target.c_str()) != 0 || ::fsync(dir) != 0) {
+      state.SkipWithError("bare atomic write failed");
+    }
+    ::close(fd);
+    ::close(dir);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BareAtomicWrite)
+    ->Arg(32 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
 /// The floor a durable save cannot beat: overwrite in place, write, fsync.
 void BM_BareWriteFsync(benchmark::State& state) {
   auto& f = fixture();

@@ -97,6 +97,20 @@ void write_file_atomic(const fs::path& target, std::string_view data,
   sync_folder(folder);
 }
 
+void append_file(const fs::path& path, std::string_view data) {
+  FileDescriptor fd(
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+  if (fd.get() < 0) throw file_error(errno, path, FileAction::kSave);
+  while (!data.empty()) {
+    ssize_t written = ::write(fd.get(), data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw file_error(errno, path, FileAction::kSave);
+    }
+    data.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
 std::optional<std::string> read_file(const fs::path& path) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer that never comes.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));

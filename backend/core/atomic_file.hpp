@@ -18,6 +18,10 @@ namespace fs = std::filesystem;
 void write_file_atomic(const fs::path& target, std::string_view data,
                        std::optional<fs::perms> mode = std::nullopt);
 
+/// Appends `data` to a file (created 0644 when missing) in one write, without an fsync. Only for
+/// logs whose reader skips a line a crash cut short; every other file is written atomically.
+void append_file(const fs::path& path, std::string_view data);
+
 /// Reads a whole file; nullopt when it does not exist. Anything but a regular file (a folder, a
 /// FIFO, a device) is refused with a 400 and never waited on.
 std::optional<std::string> read_file(const fs::path& path);

@@ -183,7 +183,10 @@ httplib::Server::Handler HttpApi::wrap(ApiHandler handler, bool has_body) {
       res.set_content(reply.dump(-1, ' ', false, json::error_handler_t::replace), kJson);
     } catch (const ApiError& error) {
       if (error.status() >= 500) log_error("{} {}: {}", req.method, req.path, error.detail());
-      send_detail(res, error.status(), error.detail());
+      json body = error.members();
+      body["detail"] = error.detail();
+      res.status = error.status();
+      res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), kJson);
     } catch (const std::exception& error) {
       log_error("{} {} failed: {}", req.method, req.path, error.what());
       send_detail(res, 500, "Something went wrong inside Tessaly. See the backend log.");

@@ -10,6 +10,7 @@
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
 #include "core/paths.hpp"
+#include "documents/document_saves.hpp"
 #include "documents/storage.hpp"
 #include "documents/text_lines.hpp"
 
@@ -76,19 +77,27 @@ std::string chapter_title(std::string_view content, std::string_view filename) {
   return title;
 }
 
-std::vector<ChapterEntry> list_chapters(const fs::path& root) {
-  std::vector<ChapterEntry> chapters;
-  const fs::path folder = manuscript_dir(root);
+std::vector<fs::path> chapter_files(const fs::path& root) {
+  std::vector<fs::path> files;
   std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(manuscript_dir(root), ec), end; !ec && it != end;
+       it.increment(ec)) {
     // Symlinks are left out: a chapter is a file the project holds itself.
     if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
     std::string name = it->path().filename().string();
-    if (!name.ends_with(".md") || name.size() == 3) continue;
-    chapters.push_back({name, title_of_file(it->path(), name), it->path().string()});
+    if (name.ends_with(".md") && name.size() > 3) files.push_back(it->path());
   }
-  std::sort(chapters.begin(), chapters.end(),
-            [](const ChapterEntry& a, const ChapterEntry& b) { return a.filename < b.filename; });
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<ChapterEntry> list_chapters(const fs::path& root) {
+  std::vector<ChapterEntry> chapters;
+  for (const auto& path : chapter_files(root)) {
+    std::string name = path.filename().string();
+    std::string title = title_of_file(path, name);
+    chapters.push_back({std::move(name), std::move(title), path.string()});
+  }
   return chapters;
 }
 
@@ -106,9 +115,7 @@ std::string read_chapter(const fs::path& root, std::string_view filename) {
 }
 
 void write_chapter(const fs::path& root, std::string_view filename, std::string_view content) {
-  fs::path path = chapter_path(root, filename);
-  auto lock = core::lock_folder(root);
-  core::write_file_atomic(path, content);
+  save_document(root, DocKind::kChapter, filename, content);
 }
 
 ChapterEntry create_chapter(const fs::path& root, std::string_view title) {
@@ -135,7 +142,6 @@ std::string rename_chapter(const fs::path& root, std::string_view filename,
                            std::string_view new_title) {
   std::string clean = one_line(new_title);
   if (clean.empty()) throw core::bad_request("A chapter title is required.");
-  fs::path path = chapter_path(root, filename);
   auto lock = core::lock_folder(root);
   std::string content = read_chapter(root, filename);
   std::optional<size_t> heading_at;
@@ -152,7 +158,7 @@ std::string rename_chapter(const fs::path& root, std::string_view filename,
   } else {
     content.insert(0, heading + "\n\n");
   }
-  core::write_file_atomic(path, content);
+  save_document(root, DocKind::kChapter, filename, content);
   return clean;
 }
 
@@ -166,6 +172,8 @@ void delete_chapter(const fs::path& root, std::string_view filename,
   // What belongs to the chapter goes first and the chapter last: a failure midway leaves the
   // chapter in place to delete again, never what belonged to it without it.
   if (remove_dependents) remove_dependents(root, filename);
+  if (auto last = read_document(root, DocKind::kChapter, filename))
+    keep_deleted_document(root, DocKind::kChapter, filename, path, last->content, last->version);
   core::remove_file(path);
 }
 
@@ -176,9 +184,7 @@ std::string read_note(const fs::path& root, std::string_view filename) {
 }
 
 void write_note(const fs::path& root, std::string_view filename, std::string_view content) {
-  fs::path path = note_path(root, filename);
-  auto lock = core::lock_folder(root);
-  core::write_file_atomic(path, content);
+  save_document(root, DocKind::kNote, filename, content);
 }
 
 std::string chapter_filename_from_path(const fs::path& root, std::string_view absolute_path) {

@@ -16,7 +16,10 @@ struct ChapterEntry {
   std::string path;  // full path
 };
 
-/// Every regular *.md file of `root`/manuscript, sorted by file name.
+/// The paths of every regular *.md file of `root`/manuscript, sorted by file name.
+std::vector<fs::path> chapter_files(const fs::path& root);
+
+/// The same files with their titles.
 std::vector<ChapterEntry> list_chapters(const fs::path& root);
 
 /// The stored text of a chapter (`filename` is confined to manuscript/; 400 bad name, 404 missing).

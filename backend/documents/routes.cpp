@@ -1,8 +1,12 @@
 #include "documents/routes.hpp"
 
+#include <fmt/core.h>
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
+
 #include "documents/chapters.hpp"
+#include "documents/document_saves.hpp"
+#include "documents/history_routes.hpp"
 #include "documents/manuscript.hpp"
 #include "documents/outline_routes.hpp"
 #include "documents/scene_split.hpp"
@@ -16,6 +20,26 @@ using nlohmann::json;
 
 using projects::project_in_body;
 using projects::project_in_query;
+
+DiskText require_document(const fs::path& root, DocKind kind, std::string_view filename) {
+  auto disk = read_document(root, kind, filename);
+  if (!disk)
+    throw core::not_found(
+        fmt::format("{} not found: {}", kind == DocKind::kChapter ? "Chapter" : "Note", filename));
+  return std::move(*disk);
+}
+
+/// POST of a chapter or note: `content`, and `base_version` when the interface knows what it read.
+json save_from_body(const ApiRequest& req, DocKind kind,
+                    const std::function<void(const fs::path&, std::string_view)>& saved) {
+  fs::path root = project_in_body(req);
+  std::string filename = core::require_string(req.body(), "filename");
+  std::string version =
+      save_document(root, kind, filename, core::require_string(req.body(), "content"),
+                    core::optional_string(req.body(), "base_version"));
+  saved(root, (kind == DocKind::kChapter ? "manuscript/" : "notes/") + filename);
+  return json{{"saved", true}, {"filename", filename}, {"version", version}};
+}
 
 json entry_json(const ChapterEntry& entry) {
   return {{"filename", entry.filename}, {"title", entry.title}, {"path", entry.path}};
@@ -34,16 +58,15 @@ void register_chapter_routes(core::HttpApi& api, const DocumentHooks& hooks) {
   api.get("/api/documents/chapter", [](const ApiRequest& req) {
     fs::path root = project_in_query(req);
     std::string filename = req.query("filename");
-    std::string content = read_chapter(root, filename);
-    return json{
-        {"filename", filename}, {"title", chapter_title(content, filename)}, {"content", content}};
+    DiskText disk = require_document(root, DocKind::kChapter, filename);
+    std::string title = chapter_title(disk.content, filename);
+    return json{{"filename", filename},
+                {"title", std::move(title)},
+                {"content", std::move(disk.content)},
+                {"version", std::move(disk.version)}};
   });
   api.post("/api/documents/chapter", [saved](const ApiRequest& req) {
-    fs::path root = project_in_body(req);
-    std::string filename = core::require_string(req.body(), "filename");
-    write_chapter(root, filename, core::require_string(req.body(), "content"));
-    saved(root, "manuscript/" + filename);
-    return json{{"saved", true}, {"filename", filename}};
+    return save_from_body(req, DocKind::kChapter, saved);
   });
   api.post("/api/documents/create-chapter", [](const ApiRequest& req) {
     fs::path root = project_in_body(req);
@@ -74,15 +97,13 @@ void register_chapter_routes(core::HttpApi& api, const DocumentHooks& hooks) {
   api.get("/api/documents/note", [](const ApiRequest& req) {
     fs::path root = project_in_query(req);
     std::string filename = req.query("filename");
-    return json{{"filename", filename}, {"content", read_note(root, filename)}};
+    DiskText disk = require_document(root, DocKind::kNote, filename);
+    return json{{"filename", filename},
+                {"content", std::move(disk.content)},
+                {"version", std::move(disk.version)}};
   });
-  api.post("/api/documents/note", [saved](const ApiRequest& req) {
-    fs::path root = project_in_body(req);
-    std::string filename = core::require_string(req.body(), "filename");
-    write_note(root, filename, core::require_string(req.body(), "content"));
-    saved(root, "notes/" + filename);
-    return json{{"saved", true}, {"filename", filename}};
-  });
+  api.post("/api/documents/note",
+           [saved](const ApiRequest& req) { return save_from_body(req, DocKind::kNote, saved); });
 }
 
 }  // namespace
@@ -90,6 +111,7 @@ void register_chapter_routes(core::HttpApi& api, const DocumentHooks& hooks) {
 void register_routes(core::HttpApi& api, const DocumentHooks& hooks) {
   register_chapter_routes(api, hooks);
   register_outline_routes(api, hooks.on_saved);
+  register_history_routes(api);
   api.post("/api/ai/split-chapter-scenes", [](const ApiRequest& req) {
     fs::path root = project_in_body(req, "project_path");
     SceneSplit split = split_stored_chapter(root, core::require_string(req.body(), "chapter_path"));

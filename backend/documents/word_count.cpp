@@ -1,26 +1,92 @@
 #include "documents/word_count.hpp"
 
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include <sys/stat.h>
+
 #include "core/atomic_file.hpp"
 #include "documents/chapters.hpp"
 #include "documents/storage.hpp"
 
 namespace tessaly::documents {
 
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHigh = 0x8080808080808080ull;
+
+/// The high bit of each byte of `x` that is a blank: a space, or a tab to a carriage return.
+uint64_t blank_bytes(uint64_t x) {
+  const uint64_t low = x & ~kHigh;
+  const uint64_t space = low ^ (0x20 * kOnes);
+  const uint64_t is_space = ~((space + ~kHigh) | space);         // high bit where the byte is 0x20
+  const uint64_t from_tab = low + (0x80 - '\t') * kOnes;         // high bit where the byte >= 9
+  const uint64_t past_return = low + (0x80 - '\r' - 1) * kOnes;  // high bit where the byte >= 14
+  return (is_space | (from_tab & ~past_return)) & ~x & kHigh;
+}
+
+bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
 size_t count_words(std::string_view text) {
+  // Eight bytes at a time: saves count the words of every version they keep, whole books at once.
   size_t words = 0;
-  bool in_word = false;
-  for (char c : text) {
-    bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    if (!blank && !in_word) ++words;
-    in_word = !blank;
+  uint64_t previous_blank = kHigh >> 56 << 56;  // the start of the text counts as a blank
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, text.data() + i, 8);
+    const uint64_t blanks = blank_bytes(chunk);
+    const uint64_t starts = ~blanks & kHigh & ((blanks << 8) | (previous_blank >> 56));
+    words += static_cast<size_t>(((starts >> 7) * kOnes) >> 56);  // adds up the eight 0-or-1 bytes
+    previous_blank = blanks;
+  }
+  bool in_word = i > 0 && !(previous_blank >> 63);
+  for (; i < text.size(); ++i) {
+    const bool is_blank = blank(text[i]);
+    words += !is_blank && !in_word;
+    in_word = !is_blank;
   }
   return words;
 }
 
 size_t manuscript_word_count(const std::filesystem::path& root) {
+  // Every save asks for the book's words; only chapters whose file changed are read again.
+  struct Counted {
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    size_t words;
+  };
+  static std::mutex mutex;
+  static std::unordered_map<std::string, Counted> counted;
+
   size_t words = 0;
-  for (const auto& chapter : list_chapters(root))
-    words += count_words(core::read_file(chapter_path(root, chapter.filename)).value_or(""));
+  for (const auto& path : chapter_files(root)) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) continue;
+    const std::string key = path.string();
+    {
+      std::lock_guard guard(mutex);
+      auto known = counted.find(key);
+      if (known != counted.end() && known->second.inode == info.st_ino &&
+          known->second.size == info.st_size &&
+          known->second.modified.tv_sec == info.st_mtim.tv_sec &&
+          known->second.modified.tv_nsec == info.st_mtim.tv_nsec) {
+        words += known->second.words;
+        continue;
+      }
+    }
+    const size_t chapter_words = count_words(core::read_file(path).value_or(""));
+    words += chapter_words;
+    std::lock_guard guard(mutex);
+    counted[key] = {info.st_ino, info.st_size, info.st_mtim, chapter_words};
+  }
   return words;
 }
 

@@ -36,13 +36,18 @@ out.missingAsset = await status('tessaly://app/assets/no-such-file.js');
 const route = await fetch('tessaly://app/some/client/route');
 out.unknownRoute = { status: route.status, isIndex: (await route.text()).includes('id="root"') };
 
-try {
-  const reply = await fetch('http://localhost:8000/api/projects/recent', {
-    headers: { Authorization: `Bearer ${out.token.ok}` },
-  });
-  out.backend = { status: reply.status };
-} catch (error) {
-  out.backend = { error: String(error) };
+// The window opens before the backend listens, so the page retries as the home screen does.
+for (let attempt = 0; attempt < 100; attempt += 1) {
+  try {
+    const reply = await fetch('http://localhost:8000/api/projects/recent', {
+      headers: { Authorization: `Bearer ${out.token.ok}` },
+    });
+    out.backend = { status: reply.status };
+    break;
+  } catch (error) {
+    out.backend = { error: String(error) };
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
 }
 
 // A connection anywhere but the backend must be stopped by the policy, not just fail.

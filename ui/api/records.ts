@@ -33,3 +33,42 @@ export interface NoteRef {
 export function projectContentMode(project: ProjectRecord | null): string {
   return project?.content_mode_default || 'general';
 }
+
+/** Which slices of a profile its context text holds. */
+export interface IncludeOptions {
+  summary: boolean;
+  traits: boolean;
+  overview: boolean;
+  details: boolean;
+}
+
+/** The kinds of context chip, in the order the picker shows them. */
+export type ChipKindId =
+  | 'character'
+  | 'relationship'
+  | 'location'
+  | 'lore'
+  | 'chapter_summary'
+  | 'scene_summary'
+  | 'note'
+  | 'series_character'
+  | 'series_relationship'
+  | 'series_location'
+  | 'series_lore';
+
+/**
+ * A piece of reference material attached to the writing view's AI requests, sent as one entry of
+ * `context_chips`. Its text is fixed when it is attached; `type` + ":" + `name` identifies it.
+ */
+export interface ContextChip {
+  type: ChipKindId;
+  name: string;
+  content: string;
+  /** Only on profile chips: the slices chosen when attaching. */
+  include?: IncludeOptions;
+}
+
+/** The identity key of a chip. */
+export function chipKey(chip: Pick<ContextChip, 'type' | 'name'>): string {
+  return `${chip.type}:${chip.name}`;
+}

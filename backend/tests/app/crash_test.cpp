@@ -1,6 +1,7 @@
 // A chapter saved again and again while the backend is killed with SIGKILL at random moments:
 // after every restart the chapter is one whole version (the last one the backend confirmed, or
-// one sent after it), never torn or empty, and no temporary file is left once the project opens.
+// one sent after it), never torn or empty, every version its history lists is whole too, and
+// no temporary file is left once the project opens.
 //
 // `make test` runs a few dozen kills; `make soak` runs thousands (TESSALY_CRASH_KILLS).
 #include <gtest/gtest.h>
@@ -10,12 +11,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include "core/atomic_file.hpp"
+#include "documents/versions.hpp"
 #include "support/backend_process.hpp"
 #include "support/temp_home.hpp"
 
@@ -64,6 +67,24 @@ std::vector<std::string> temporary_files(const fs::path& folder) {
     if (core::is_temp_file_name(entry.path().filename().string()))
       found.push_back(entry.path().string());
   return found;
+}
+
+/// Every version the chapter's history lists is one whole version stored under its own hash.
+/// The index is JSON lines; only its last line may be cut short by a kill.
+void expect_whole_history(const fs::path& root, int kill) {
+  std::istringstream index(
+      read_text(root / ".tessaly/history/chapter" / (std::string(kChapter) + ".jsonl")));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(index, line);) lines.push_back(line);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    json entry = json::parse(lines[i], nullptr, false);
+    if (entry.is_discarded() && i + 1 == lines.size()) break;
+    ASSERT_TRUE(entry.is_object()) << "kill " << kill << ": line " << i << " is torn";
+    const std::string name = entry["version"];
+    const std::string text = read_text(root / ".tessaly/history/objects" / name);
+    EXPECT_EQ(documents::content_version(text), name) << "kill " << kill;
+    EXPECT_GE(version_of(text), 0) << "kill " << kill << ": a kept version is torn";
+  }
 }
 
 TEST(CrashWhileSaving, TheChapterIsAlwaysOneWholeVersionAndNoTemporaryFileStays) {
@@ -120,6 +141,7 @@ TEST(CrashWhileSaving, TheChapterIsAlwaysOneWholeVersionAndNoTemporaryFileStays)
     ASSERT_GE(found, 0) << "kill " << kill << ": the chapter is torn (" << text.size() << " bytes)";
     ASSERT_GE(found, confirmed) << "kill " << kill << ": a confirmed save was lost";
     ASSERT_LT(found, next) << "kill " << kill;
+    expect_whole_history(root, kill);
     confirmed = found;
   }
   // Once more after the last kill: the project opens clean.

@@ -1,0 +1,50 @@
+#include "documents/document_saves.hpp"
+
+#include <fmt/core.h>
+
+#include "core/atomic_file.hpp"
+#include "core/error.hpp"
+#include "documents/storage.hpp"
+#include "documents/versions.hpp"
+
+namespace tessaly::documents {
+
+fs::path document_path(const fs::path& root, DocKind kind, std::string_view filename) {
+  return kind == DocKind::kChapter ? chapter_path(root, filename) : note_path(root, filename);
+}
+
+std::optional<DiskText> read_document(const fs::path& root, DocKind kind,
+                                      std::string_view filename) {
+  auto content = core::read_file(document_path(root, kind, filename));
+  if (!content) return std::nullopt;
+  std::string version = content_version(*content);
+  return DiskText{std::move(*content), std::move(version)};
+}
+
+std::string save_document(const fs::path& root, DocKind kind, std::string_view filename,
+                          std::string_view content,
+                          const std::optional<std::string>& base_version) {
+  const fs::path path = document_path(root, kind, filename);
+  auto lock = core::lock_folder(root);
+  const auto current = read_document(root, kind, filename);
+  if (base_version && (!current || current->version != *base_version)) {
+    const char* what = kind == DocKind::kChapter ? "chapter" : "note";
+    std::string detail =
+        current ? fmt::format(
+                      "The {} {} was changed on disk since you opened it. Nothing was "
+                      "saved; reload it or save your text over it.",
+                      what, filename)
+                : fmt::format("The {} {} is no longer on disk. Nothing was saved.", what, filename);
+    nlohmann::json members =
+        current ? nlohmann::json{{"version", current->version}, {"content", current->content}}
+                : nlohmann::json{{"version", nullptr}, {"content", nullptr}};
+    throw core::conflict(std::move(detail)).with_members(std::move(members));
+  }
+  std::string version = content_version(content);
+  if (current && current->version != version)
+    keep_replaced_version(root, kind, filename, path, current->content, current->version);
+  core::write_file_atomic(path, content);
+  return version;
+}
+
+}  // namespace tessaly::documents
