@@ -6,6 +6,7 @@
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
 #include "core/paths.hpp"
+#include "documents/storage.hpp"
 #include "pipeline/artifacts.hpp"
 #include "projects/project_files.hpp"
 
@@ -83,7 +84,7 @@ std::string snapshot_manuscript(const fs::path& root, const std::vector<std::str
   const fs::path snapshot = make_dated_folder(pipeline_dir(root) / layout::kSnapshots);
   nlohmann::json files = nlohmann::json::array();
   for (const auto& name : filenames) {
-    auto text = core::read_file(root / "manuscript" / name);
+    auto text = core::read_file(documents::chapter_path(root, name));
     if (!text) continue;
     core::write_file_atomic(snapshot / "manuscript" / name, *text);
     files.push_back("manuscript/" + name);

@@ -1,32 +1,22 @@
 #include "pipeline/manuscript_writer.hpp"
 
 #include <cctype>
-#include <cstdint>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
-#include "core/atomic_file.hpp"
+#include "core/error.hpp"
 #include "core/paths.hpp"
 #include "documents/chapters.hpp"
-#include "documents/storage.hpp"
+#include "documents/document_saves.hpp"
 #include "pipeline/archive.hpp"
 #include "pipeline/artifacts.hpp"
 
 namespace tessaly::pipeline {
 namespace {
 
+using documents::DocKind;
 using nlohmann::json;
-
-/// FNV-1a: enough to notice that a file changed since the pipeline wrote it.
-std::string fingerprint(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  return fmt::format("{:016x}", hash);
-}
 
 /// The number a chapter file name starts with ("03-the-road.md" → 3), or -1.
 int leading_number(const std::string& filename) {
@@ -37,7 +27,7 @@ int leading_number(const std::string& filename) {
   return std::stoi(filename.substr(0, digits));
 }
 
-/// The pipeline's record of the manuscript files it wrote: file name → fingerprint.
+/// The pipeline's record of the manuscript files it wrote: file name → the version it wrote.
 class Ledger {
  public:
   explicit Ledger(const Artifacts& files) : files_(files) {
@@ -45,17 +35,19 @@ class Ledger {
       if (auto it = stored->find("files"); it != stored->end() && it->is_object()) entries_ = *it;
   }
 
-  /// True when the pipeline wrote the file and it still holds what was written.
-  bool untouched(const fs::path& root, const std::string& filename) const {
+  /// The version the pipeline wrote, when the file still holds it.
+  std::optional<std::string> untouched(const fs::path& root, const std::string& filename) const {
     auto it = entries_.find(filename);
-    if (it == entries_.end() || !it->is_object()) return false;
-    auto text = core::read_file(documents::chapter_path(root, filename));
-    return text && it->value("fingerprint", "") == fingerprint(*text);
+    if (it == entries_.end() || !it->is_object()) return std::nullopt;
+    const std::string written = it->value("version", "");
+    auto disk = documents::read_document(root, DocKind::kChapter, filename);
+    if (written.empty() || !disk || disk->version != written) return std::nullopt;
+    return written;
   }
 
   void forget(const std::string& filename) { entries_.erase(filename); }
-  void remember(const std::string& filename, int unit, std::string_view text) {
-    entries_[filename] = {{"unit", unit}, {"fingerprint", fingerprint(text)}};
+  void remember(const std::string& filename, int unit, const std::string& version) {
+    entries_[filename] = {{"unit", unit}, {"version", version}};
   }
   void save() const { files_.write_json(layout::kLedger, {{"files", entries_}}); }
 
@@ -67,7 +59,8 @@ class Ledger {
 struct Placement {
   const FinishedChapter* chapter;
   std::string filename;
-  std::vector<std::string> replaced;  // files at the chapter's number, all the pipeline's own
+  std::vector<std::string> replaced;        // files at the chapter's number, all the pipeline's own
+  std::optional<std::string> base_version;  // of the file at `filename`, when it is replaced
 };
 
 }  // namespace
@@ -85,12 +78,14 @@ ManuscriptUpdate write_into_manuscript(const fs::path& root,
     Placement placement{
         &chapter,
         fmt::format("{:02}-{}.md", chapter.unit, core::slugify(chapter.title, "chapter")),
-        {}};
+        {},
+        std::nullopt};
     std::optional<std::string> authors;
     for (const auto& entry : existing) {
       if (leading_number(entry.filename) != chapter.unit) continue;
-      if (ledger.untouched(root, entry.filename)) {
+      if (auto version = ledger.untouched(root, entry.filename)) {
         placement.replaced.push_back(entry.filename);
+        if (entry.filename == placement.filename) placement.base_version = version;
       } else if (!authors) {
         authors = entry.filename;
       }
@@ -108,14 +103,25 @@ ManuscriptUpdate write_into_manuscript(const fs::path& root,
         root, to_snapshot, "Taken before the pipeline assembled its chapters into manuscript/.");
   }
   for (const auto& placement : placements) {
+    // Saved through the documents domain, so the version it replaces goes into the history;
+    // the base version refuses the save when the author edited the file since it was checked.
+    std::string version;
+    try {
+      version = documents::save_document(root, DocKind::kChapter, placement.filename,
+                                         placement.chapter->content, placement.base_version);
+    } catch (const core::ApiError& error) {
+      if (error.status() != 409) throw;
+      update.kept.push_back({placement.chapter->unit, placement.filename});
+      continue;
+    }
+    ledger.remember(placement.filename, placement.chapter->unit, version);
+    update.written.push_back(placement.filename);
     for (const auto& old : placement.replaced) {
       if (old == placement.filename) continue;
-      core::remove_file(documents::chapter_path(root, old));
+      // Its summaries stay: they may be the author's, and the history keeps the file.
+      documents::delete_chapter(root, old, {});
       ledger.forget(old);
     }
-    documents::write_chapter(root, placement.filename, placement.chapter->content);
-    ledger.remember(placement.filename, placement.chapter->unit, placement.chapter->content);
-    update.written.push_back(placement.filename);
   }
   ledger.save();
   return update;

@@ -31,7 +31,8 @@ struct ManuscriptUpdate {
 
 /// Writes "NN-slug.md" for every chapter. The files already at a chapter's number are replaced
 /// only when the pipeline wrote them and they are unchanged since; they are copied into a
-/// snapshot first. Any other file at that number is the author's, and the chapter is kept out.
+/// snapshot first, and saved through the documents domain so the history keeps them too. Any
+/// other file at that number is the author's, and the chapter is kept out.
 ManuscriptUpdate write_into_manuscript(const fs::path& root,
                                        const std::vector<FinishedChapter>& chapters);
 

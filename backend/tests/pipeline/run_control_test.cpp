@@ -223,6 +223,18 @@ TEST_F(PipelineTest, ReTargetingACompleteRunRedoesOneChapterAndSnapshotsWhatAsse
   EXPECT_EQ(saved.count("manuscript/01-lamp-1.md"), 0u) << "the kept chapter was not replaced";
   EXPECT_TRUE(contains(saved.at("snapshot.json"), "manuscript/03-lamp-3.md"));
   EXPECT_NE(first, mine);
+  // The replaced chapter is in its version history too, like any save.
+  auto history = service.get(
+      "/api/documents/history",
+      {{"folder_path", root.string()}, {"kind", "chapter"}, {"filename", "02-lamp-2.md"}});
+  ASSERT_EQ(history.status, 200) << history.detail();
+  ASSERT_EQ(history.body.size(), 1u);
+  auto kept = service.get("/api/documents/history-version",
+                          {{"folder_path", root.string()},
+                           {"kind", "chapter"},
+                           {"filename", "02-lamp-2.md"},
+                           {"id", history.body[0]["id"].get<std::string>()}});
+  EXPECT_EQ(kept.body["content"], second);
 }
 
 TEST_F(PipelineTest, AssemblySaysWhichHandWrittenChaptersItKept) {
