@@ -20,6 +20,7 @@ const components: WorkspaceComponents = {
   ReaderMode: later(async () => (await import('./reader')).ReaderMode),
   HelpAssistant: later(async () => (await import('./help')).HelpAssistant),
   ProfileEditor: later(async () => (await import('./profiles')).ProfileEditor),
+  PipelineScreen: later(async () => (await import('./pipeline')).PipelineScreen),
   Banners,
   AboutDialog: later(async () => (await import('./notices')).AboutDialog),
   aboutExtra: <DonationHeart />,

@@ -6,6 +6,7 @@
 #include "documents/routes.hpp"
 #include "export/routes.hpp"
 #include "help/routes.hpp"
+#include "pipeline/routes.hpp"
 #include "progress/daily.hpp"
 #include "progress/routes.hpp"
 #include "profiles/routes.hpp"
@@ -45,6 +46,7 @@ void register_routes(core::HttpApi& api, Services& services) {
             .remove_chapter_dependents = summaries::delete_all_summaries});
   summaries::register_routes(api, *services.ai);
   help::register_routes(api, *services.ai);
+  pipeline::register_routes(api, *services.ai);
   search::register_routes(api, *services.search);
   thesaurus::register_routes(api, *services.thesaurus);
   profiles::register_routes(api, *services.ai);
