@@ -5,7 +5,8 @@
 
 namespace tessaly::pipeline {
 
-/// The project's profile context text with hidden traits removed; "" when there is none.
+/// The context text of every story profile of the project and its series, from the profiles
+/// domain (hidden traits removed), one after another; "" when there is none.
 std::string story_profiles_context(const std::filesystem::path& root);
 
 }  // namespace tessaly::pipeline
