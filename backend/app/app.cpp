@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include "ai/routes.hpp"
+#include "companion/routes.hpp"
 #include "core/atomic_file.hpp"
 #include "core/dirs.hpp"
 #include "documents/routes.hpp"
@@ -44,6 +45,7 @@ void register_routes(core::HttpApi& api, Services& services) {
             .remove_chapter_dependents = summaries::delete_all_summaries});
   summaries::register_routes(api, *services.ai);
   help::register_routes(api, *services.ai);
+  companion::register_routes(api, *services.ai, *services.conversations);
   search::register_routes(api, *services.search);
   thesaurus::register_routes(api, *services.thesaurus);
 }
