@@ -24,6 +24,7 @@ using namespace tessaly;
 
 constexpr int kChapters = 200;
 constexpr int kWordsPerChapter = 5000;
+constexpr const char* kBigChapter = "201-long-chapter.md";
 constexpr const char* kToken = "bench-token-0123456789abcdef0123456789abcdef";
 
 std::string make_chapter(int number, std::mt19937& rng) {
@@ -46,6 +47,7 @@ struct Fixture {
   fs::path home;
   fs::path root;
   std::string chapter_text;
+  std::string big_text;  // 1 MB of the same prose
   std::unique_ptr<app::Services> services;
   std::unique_ptr<core::HttpApi> api;
   std::thread thread;
@@ -64,6 +66,9 @@ struct Fixture {
     for (int n = 1; n <= kChapters; ++n)
       documents::write_chapter(root, fmt::format("{:03d}-chapter.md", n), make_chapter(n, rng));
     chapter_text = documents::read_chapter(root, "100-chapter.md");
+    while (big_text.size() < (1 << 20)) big_text += chapter_text;
+    big_text.resize(1 << 20);
+    documents::write_chapter(root, kBigChapter, big_text);
 
     services = app::make_services();
     api = std::make_unique<core::HttpApi>(
@@ -118,12 +123,9 @@ void BM_SaveChapter(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveChapter)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-/// The chapter text repeated to `bytes`.
+/// The chapter text, or the 1 MB text when `bytes` asks for more.
 std::string text_of_size(const Fixture& f, size_t bytes) {
-  std::string text;
-  while (text.size() < bytes) text += f.chapter_text;
-  text.resize(bytes);
-  return text;
+  return bytes > f.chapter_text.size() ? f.big_text : f.chapter_text;
 }
 
 /// Every save a new text of range(0) bytes, so every save keeps the version it replaces.
@@ -140,7 +142,7 @@ void BM_SaveChapterWithHistory(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SaveChapterWithHistory)
-    ->Arg(32 << 10)
+    ->Arg(0)
     ->Arg(1 << 20)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
@@ -164,7 +166,7 @@ void BM_BareAtomicWrite(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BareAtomicWrite)
-    ->Arg(32 << 10)
+    ->Arg(0)
     ->Arg(1 << 20)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
@@ -196,33 +198,56 @@ void BM_HttpListChapters(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpListChapters)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// The chapter of about range(0) bytes: a 200-chapter project's chapter, or the 1 MB one.
+std::string chapter_of_size(const Fixture& f, int64_t bytes) {
+  return bytes > static_cast<int64_t>(f.chapter_text.size()) ? kBigChapter : "100-chapter.md";
+}
+
 void BM_HttpReadChapter(benchmark::State& state) {
   auto& f = fixture();
   auto c = f.client();
+  const httplib::Params query{{"folder_path", f.root.string()},
+                              {"filename", chapter_of_size(f, state.range(0))}};
   for (auto _ : state) {
-    auto res =
-        c.Get("/api/documents/chapter",
-              httplib::Params{{"folder_path", f.root.string()}, {"filename", "100-chapter.md"}},
-              httplib::Headers{});
+    auto res = c.Get("/api/documents/chapter", query, httplib::Headers{});
     if (!res || res->status != 200) state.SkipWithError("request failed");
   }
 }
-BENCHMARK(BM_HttpReadChapter)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HttpReadChapter)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+/// What an open must stay near: open, read and close the same file.
+void BM_BareRead(benchmark::State& state) {
+  auto& f = fixture();
+  const fs::path path = f.root / "manuscript" / chapter_of_size(f, state.range(0));
+  std::string buffer(8 << 20, '\0');
+  for (auto _ : state) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ssize_t got = fd < 0 ? -1 : ::read(fd, buffer.data(), buffer.size());
+    if (got <= 0) state.SkipWithError("bare read failed");
+    ::close(fd);
+  }
+}
+BENCHMARK(BM_BareRead)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/// Saves alternate between two texts, so every save keeps the version it replaces.
 void BM_HttpSaveChapter(benchmark::State& state) {
   auto& f = fixture();
   auto c = f.client();
-  const std::string body = nlohmann::json{
-      {"folder_path", f.root.string()},
-      {"filename", "100-chapter.md"},
-      {"content",
-       f.chapter_text}}.dump();
+  const std::string filename = chapter_of_size(f, state.range(0));
+  const std::string text = filename == kBigChapter ? f.big_text : f.chapter_text;
+  std::string bodies[2];
+  for (int i = 0; i < 2; ++i)
+    bodies[i] = nlohmann::json{{"folder_path", f.root.string()},
+                               {"filename", filename},
+                               {"content", text + std::to_string(i)}}
+                    .dump();
+  int n = 0;
   for (auto _ : state) {
-    auto res = c.Post("/api/documents/chapter", body, "application/json");
+    auto res = c.Post("/api/documents/chapter", bodies[++n % 2], "application/json");
     if (!res || res->status != 200) state.SkipWithError("request failed");
   }
 }
-BENCHMARK(BM_HttpSaveChapter)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HttpSaveChapter)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Runs the benchmarks built into the build tree.
+# Runs the benchmarks built into the build tree, then prints each figure beside its reference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
 for bench in "$build"/bin/bench_*; do
-  [[ -x "$bench" ]] && "$bench" --benchmark_min_time=0.2
+  [[ -x "$bench" ]] || continue
+  "$bench" --benchmark_min_time=0.2 --benchmark_out="$results/$(basename "$bench").json" --benchmark_out_format=json
 done
+echo
+echo "== figures beside their references (same run, same machine)"
+node bench/ratios.mjs "$results"/*.json

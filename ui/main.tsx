@@ -1,15 +1,8 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles.css';
-import { ExportDialog } from './export';
-import { HelpAssistant } from './help';
-import { AboutDialog, Banners, DonationHeart } from './notices';
-import { PlanningScreen } from './planning';
-import { ProgressPanel } from './progress';
-import { ProjectSettingsDialog } from './projects';
-import { ReaderMode } from './reader';
-import { ProjectSearchDialog } from './search';
-import { SettingsDialog } from './settings';
+import { later } from './kit/later';
+import { Banners, DonationHeart } from './notices';
 import { Workspace } from './shell/Workspace';
 import type { WorkspaceComponents } from './shell/workspaceComponents';
 
@@ -18,16 +11,16 @@ import type { WorkspaceComponents } from './shell/workspaceComponents';
  * it is listed here.
  */
 const components: WorkspaceComponents = {
-  SettingsDialog,
-  ProjectSettingsDialog,
-  PlanningScreen,
-  ProgressPanel,
-  ExportDialog,
-  ProjectSearch: ProjectSearchDialog,
-  ReaderMode,
-  HelpAssistant,
+  SettingsDialog: later(async () => (await import('./settings')).SettingsDialog),
+  ProjectSettingsDialog: later(async () => (await import('./projects')).ProjectSettingsDialog),
+  PlanningScreen: later(async () => (await import('./planning')).PlanningScreen),
+  ProgressPanel: later(async () => (await import('./progress')).ProgressPanel),
+  ExportDialog: later(async () => (await import('./export')).ExportDialog),
+  ProjectSearch: later(async () => (await import('./search')).ProjectSearchDialog),
+  ReaderMode: later(async () => (await import('./reader')).ReaderMode),
+  HelpAssistant: later(async () => (await import('./help')).HelpAssistant),
   Banners,
-  AboutDialog,
+  AboutDialog: later(async () => (await import('./notices')).AboutDialog),
   aboutExtra: <DonationHeart />,
 };
 

@@ -11,6 +11,7 @@
 #include "core/elastic_pool.hpp"
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
+#include "core/json_text.hpp"
 #include "core/log.hpp"
 #include "core/sockets.hpp"
 #include "core/text.hpp"
@@ -180,13 +181,15 @@ httplib::Server::Handler HttpApi::wrap(ApiHandler handler, bool has_body) {
       json body = has_body && !req.body.empty() ? parse_object_body(req.body) : json::object();
       json reply = handler(ApiRequest(req, std::move(body), options_.port));
       res.status = 200;
-      res.set_content(reply.dump(-1, ' ', false, json::error_handler_t::replace), kJson);
+      // Moved, not copied: a reply may hold a whole chapter.
+      res.body = dump_json(reply);
+      res.set_header("Content-Type", kJson);
     } catch (const ApiError& error) {
       if (error.status() >= 500) log_error("{} {}: {}", req.method, req.path, error.detail());
       json body = error.members();
       body["detail"] = error.detail();
       res.status = error.status();
-      res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), kJson);
+      res.set_content(dump_json(body), kJson);
     } catch (const std::exception& error) {
       log_error("{} {} failed: {}", req.method, req.path, error.what());
       send_detail(res, 500, "Something went wrong inside Tessaly. See the backend log.");

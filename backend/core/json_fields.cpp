@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "core/error.hpp"
+#include "core/json_text.hpp"
 
 namespace tessaly::core {
 namespace {
@@ -76,14 +77,14 @@ bool nested_deeper_than(std::string_view text, size_t limit) {
 
 json parse_json(std::string_view text) {
   if (nested_deeper_than(text, kMaxJsonDepth)) return json(json::value_t::discarded);
-  return json::parse(text, nullptr, /*allow_exceptions=*/false);
+  return parse_json_text(text);
 }
 
 json parse_object_body(std::string_view body) {
   if (nested_deeper_than(body, kMaxJsonDepth))
     throw bad_request(
         fmt::format("The request body is nested too deeply (more than {} levels).", kMaxJsonDepth));
-  json parsed = json::parse(body, nullptr, /*allow_exceptions=*/false);
+  json parsed = parse_json_text(body);
   if (parsed.is_discarded()) throw bad_request("The request body is not valid JSON.");
   if (!parsed.is_object()) throw bad_request("The request body must be a JSON object.");
   return parsed;

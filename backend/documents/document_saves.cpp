@@ -4,6 +4,7 @@
 
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
+#include "core/paths.hpp"
 #include "documents/storage.hpp"
 #include "documents/versions.hpp"
 
@@ -45,6 +46,19 @@ std::string save_document(const fs::path& root, DocKind kind, std::string_view f
     keep_replaced_version(root, kind, filename, path, current->content, current->version);
   core::write_file_atomic(path, content);
   return version;
+}
+
+void save_project_file(const fs::path& root, std::string_view relpath, std::string_view content) {
+  const size_t slash = relpath.find('/');
+  const std::string_view folder = relpath.substr(0, slash);
+  const std::string_view name = slash == std::string_view::npos ? "" : relpath.substr(slash + 1);
+  const bool document = name.ends_with(".md") && name.find('/') == std::string_view::npos &&
+                        (folder == "manuscript" || folder == "notes");
+  if (document) {
+    save_document(root, folder == "manuscript" ? DocKind::kChapter : DocKind::kNote, name, content);
+  } else {
+    core::write_file_atomic(core::confine_relative(root, relpath), content);
+  }
 }
 
 }  // namespace tessaly::documents

@@ -33,4 +33,8 @@ std::string save_document(const fs::path& root, DocKind kind, std::string_view f
                           std::string_view content,
                           const std::optional<std::string>& base_version = std::nullopt);
 
+/// Writes a project file named by its path inside the project: a chapter or a note through
+/// save_document (so its history is kept), any other file atomically.
+void save_project_file(const fs::path& root, std::string_view relpath, std::string_view content);
+
 }  // namespace tessaly::documents

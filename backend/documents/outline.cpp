@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
+#include "documents/document_saves.hpp"
 #include "documents/outline_parts.hpp"
 #include "documents/storage.hpp"
 
@@ -100,7 +101,7 @@ void save_outline(const fs::path& root, const OutlineEdit& edit) {
     sections.push_back(rebuilt(edit.sections[i], old, i + 1 == edit.sections.size(), newline));
   }
   parts.sections = std::move(sections);
-  core::write_file_atomic(outline_path(root), assemble(parts));
+  save_document(root, DocKind::kNote, "outline.md", assemble(parts));
 }
 
 OutlineFacts outline_facts(const fs::path& root) {

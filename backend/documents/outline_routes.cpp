@@ -1,9 +1,12 @@
 #include "documents/outline_routes.hpp"
 
+#include "core/atomic_file.hpp"
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
+#include "documents/document_saves.hpp"
 #include "documents/outline.hpp"
 #include "projects/project_meta.hpp"
+#include "projects/project_service.hpp"
 
 namespace tessaly::documents {
 namespace {
@@ -31,7 +34,8 @@ OutlineEdit edit_from(const json& body) {
     edit.target_word_count = target;
   }
   for (auto key : kExpectedKeys)
-    if (auto names = core::optional_string_list(header, key)) edit.expected[std::string(key)] = *names;
+    if (auto names = core::optional_string_list(header, key))
+      edit.expected[std::string(key)] = *names;
   edit.chapters = core::optional_array(header, "chapters");
   edit.preamble = core::require_string(body, "preamble");
   for (const json& section : core::require_array(body, "sections")) {
@@ -54,6 +58,16 @@ void register_outline_routes(core::HttpApi& api, const SavedHook& on_saved) {
     save_outline(root, edit_from(req.body()));
     if (on_saved) on_saved(root, "notes/outline.md");
     return json{{"saved", true}};
+  });
+  // The outline is a note, so replacing it with a template is a save that keeps its history.
+  api.post("/api/projects/apply-outline-template", [](const ApiRequest& req) {
+    fs::path root = projects::require_project(core::require_string(req.body(), "root_path"));
+    std::string type = core::require_string(req.body(), "template_type");
+    std::string content = projects::outline_template_text(type);
+    auto lock = core::lock_folder(root);
+    save_document(root, DocKind::kNote, "outline.md", content);
+    projects::record_outline_template(root, type);
+    return json{{"content", std::move(content)}, {"outline_template", std::move(type)}};
   });
 }
 

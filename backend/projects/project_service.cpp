@@ -129,16 +129,16 @@ json update_project_settings(const fs::path& root, const json& patch) {
   return to_record(root, meta);
 }
 
-std::string apply_outline_template(const fs::path& root, std::string_view template_type) {
+std::string outline_template_text(std::string_view template_type) {
   require_one_of("outline template", template_type, {"novel", "short_story"});
-  std::string content = outline_scaffold(template_type);
+  return outline_scaffold(template_type);
+}
+
+void record_outline_template(const fs::path& root, std::string_view template_type) {
   auto lock = core::lock_folder(root);
-  const fs::path outline = core::confine_in(root, "notes", "outline.md");
   ProjectMeta meta = read_meta(root);
-  core::write_file_atomic(outline, content);
   meta.outline_template = std::string(template_type);
   write_meta(root, meta);
-  return content;
 }
 
 }  // namespace tessaly::projects

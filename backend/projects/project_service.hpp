@@ -39,7 +39,10 @@ nlohmann::json project_settings(const fs::path& root);
 /// title keeps the current one; `default_model` null or "" clears it. Returns the new settings.
 nlohmann::json update_project_settings(const fs::path& root, const nlohmann::json& patch);
 
-/// Replaces notes/outline.md with a template's scaffold and records the template; returns the text.
-std::string apply_outline_template(const fs::path& root, std::string_view template_type);
+/// The outline scaffold of a template ("novel" or "short_story"; 400 for anything else).
+std::string outline_template_text(std::string_view template_type);
+
+/// Records the template the project's outline was last made from.
+void record_outline_template(const fs::path& root, std::string_view template_type);
 
 }  // namespace tessaly::projects

@@ -81,12 +81,6 @@ void register_routes(core::HttpApi& api, settings::SettingsStore& settings) {
     return update_project_settings(require_project(core::require_string(req.body(), "root_path")),
                                    req.body());
   });
-
-  api.post("/api/projects/apply-outline-template", [](const ApiRequest& req) {
-    fs::path root = require_project(core::require_string(req.body(), "root_path"));
-    std::string type = core::require_string(req.body(), "template_type");
-    return json{{"content", apply_outline_template(root, type)}, {"outline_template", type}};
-  });
 }
 
 }  // namespace tessaly::projects

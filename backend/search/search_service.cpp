@@ -7,6 +7,7 @@
 
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
+#include "documents/document_saves.hpp"
 #include "search/project_files.hpp"
 #include "search/snapshots.hpp"
 
@@ -42,7 +43,8 @@ PlannedFile plan_file(const fs::path& root, const std::string& relpath,
   PlannedFile plan{relpath, root / relpath, {}, {}, 0};
   if (!read_text_file(plan.path, plan.before)) throw stale();
   std::map<std::pair<size_t, size_t>, size_t> now;  // (line, column) → offset
-  for (const auto& hit : hit_positions(plan.before, matcher)) now[{hit.line, hit.column}] = hit.offset;
+  for (const auto& hit : hit_positions(plan.before, matcher))
+    now[{hit.line, hit.column}] = hit.offset;
 
   std::vector<size_t> offsets;
   for (long long index : chosen) {
@@ -108,7 +110,7 @@ ReplaceResult SearchService::replace(const fs::path& root, const SearchQuery& qu
   ReplaceResult result;
   result.snapshot_dir = take_snapshot(root, copies);
   for (const auto& plan : plans) {
-    core::write_file_atomic(plan.path, plan.after);
+    documents::save_project_file(root, plan.relpath, plan.after);
     result.replacements_made += plan.replacements;
     result.files.push_back(plan.relpath);
   }

@@ -13,6 +13,7 @@
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 #include "core/paths.hpp"
+#include "documents/document_saves.hpp"
 
 namespace tessaly::search {
 namespace {
@@ -84,13 +85,15 @@ std::vector<std::string> restore_snapshot(const fs::path& root, std::string_view
   auto relpaths = core::optional_string_list(manifest, "files");
   if (!relpaths) throw core::bad_request("That snapshot is damaged.");
 
-  std::vector<std::pair<fs::path, std::string>> writes;
+  std::vector<std::pair<std::string, std::string>> writes;
   for (const auto& relpath : *relpaths) {
     auto content = core::read_file(core::confine_relative(dir / "files", relpath));
     if (!content) throw core::bad_request("That snapshot is damaged.");
-    writes.emplace_back(core::confine_relative(root, relpath), std::move(*content));
+    core::confine_relative(root, relpath);  // a damaged manifest names nothing outside the project
+    writes.emplace_back(relpath, std::move(*content));
   }
-  for (const auto& [path, content] : writes) core::write_file_atomic(path, content);
+  for (const auto& [relpath, content] : writes)
+    documents::save_project_file(root, relpath, content);
   return *relpaths;
 }
 

@@ -17,6 +17,7 @@ import {
   Section,
 } from '../kit/dialogParts';
 import type { ProjectRecord } from '../api/records';
+import { HistoryUsageNote } from '../versions';
 import {
   contentModeAdvice,
   costFor,
@@ -105,6 +106,9 @@ export function ProjectSettingsDialog({ project, onClose, onProjectUpdated }: Pr
       <OutlineTemplateSection state={state} />
       <ContentAndModels state={state} />
       <ModelGuide state={state} />
+      <Section title="Version History">
+        <HistoryUsageNote folderPath={project.root_path} />
+      </Section>
     </ModalFrame>
   );
 }

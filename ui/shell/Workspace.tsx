@@ -11,6 +11,7 @@ import { ManuscriptNavigator } from './navigator/ManuscriptNavigator';
 import { OutlineTemplateDialog } from './OutlineTemplateDialog';
 import { loadTextSize } from '../kit/preferences/textSizeStore';
 import { loadTheme } from '../kit/preferences/themeStore';
+import { later } from '../kit/later';
 import { Toast } from '../kit/Toast';
 import { useWorkspaceDocuments } from './useWorkspaceDocuments';
 import { useDiskWatch } from './useDiskWatch';
@@ -19,8 +20,10 @@ import { OUTLINE_RELPATH, usePlanningView } from './usePlanningView';
 import { sameDocument, shownDocument } from './workspaceState';
 import { ConflictDialog } from '../versions';
 import type { WorkspaceComponents, WorkspaceDialogName } from './workspaceComponents';
-import { WorkspaceMain } from './WorkspaceMain';
-import { WorkspaceToolbar } from './WorkspaceToolbar';
+
+// The editor's code loads once a project opens; the home screen does not wait for it.
+const WorkspaceMain = later(async () => (await import('./WorkspaceMain')).WorkspaceMain, <div className="min-w-0 flex-1" />);
+const WorkspaceToolbar = later(async () => (await import('./WorkspaceToolbar')).WorkspaceToolbar);
 
 export function Workspace({ components = {} }: { components?: WorkspaceComponents }) {
   const { store, state, actions, planningDirty } = useWorkspaceDocuments();

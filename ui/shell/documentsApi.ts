@@ -54,12 +54,18 @@ export async function writeDocument(
   return typeof reply?.version === 'string' ? reply.version : null;
 }
 
-/** What a refused save says is on disk now, or null when the failure was something else. */
-export function changedOnDisk(error: unknown): DiskDocument | null {
+/**
+ * What a refused save says is on disk now (`content` null when the file is gone), or null when
+ * the failure was something else.
+ */
+export function changedOnDisk(error: unknown): { content: string | null; version: string | null } | null {
   if (!(error instanceof ApiFailure) || error.status !== 409) return null;
   const payload = error.payload as { content?: unknown; version?: unknown } | undefined;
-  if (typeof payload?.content !== 'string') return null;
-  return { content: payload.content, version: typeof payload.version === 'string' ? payload.version : null };
+  if (typeof payload?.content !== 'string' && payload?.content !== null) return null;
+  return {
+    content: typeof payload.content === 'string' ? payload.content : null,
+    version: typeof payload.version === 'string' ? payload.version : null,
+  };
 }
 
 export function createChapterFile(folderPath: string, title: string): Promise<ChapterEntry> {

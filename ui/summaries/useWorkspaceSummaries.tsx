@@ -3,16 +3,19 @@
  * the navigator's chapter rows, and the toolbar's scene-summaries run with its overlay.
  */
 import { useState, type ReactNode } from 'react';
-import { ChapterSummaryView } from './ChapterSummaryView';
-import { NewSceneSummaryDialog } from './NewSceneSummaryDialog';
+import { later } from '../kit/later';
 import { SceneSummaryRunOverlay } from './SceneSummaryRunOverlay';
-import { SceneSummaryView } from './SceneSummaryView';
 import { listSceneSummaries, type SceneSummaryHeader } from './summariesApi';
 import type { SummaryHost, SummaryHostState } from './summaryActions';
 import { isSummaryAncestor, type NavigatorScope } from './summaryScope';
 import { SummaryTreeChildren } from './SummaryTreeChildren';
 import { useSceneSummaryRun } from './useSceneSummaryRun';
 import { useSummaryNavigation } from './useSummaryNavigation';
+
+// The views hold an editor, whose code loads when one is first shown.
+const ChapterSummaryView = later(async () => (await import('./ChapterSummaryView')).ChapterSummaryView);
+const SceneSummaryView = later(async () => (await import('./SceneSummaryView')).SceneSummaryView);
+const NewSceneSummaryDialog = later(async () => (await import('./NewSceneSummaryDialog')).NewSceneSummaryDialog);
 
 export interface WorkspaceSummaryInputs<S extends NavigatorScope> {
   /** The workspace's store. */

@@ -8,6 +8,8 @@
 #include "support/project_fixture.hpp"
 
 #include "core/clock.hpp"
+#include "core/error.hpp"
+#include "documents/document_saves.hpp"
 #include "documents/history.hpp"
 #include "documents/versions.hpp"
 
@@ -162,6 +164,28 @@ TEST_F(History, ALineACrashCutShortIsSkippedAndTheNextEntryStillLands) {
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(version_text("chapter", "01-a.md", list[0]["id"]).body["content"], "two\n");
   EXPECT_EQ(version_text("chapter", "01-a.md", list[1]["id"]).body["content"], "one\n");
+}
+
+TEST_F(History, OtherWritesOfChaptersAndNotesKeepHistoryToo) {
+  // Applying an outline template replaces the author's outline: the old one stays restorable.
+  write_text(root / "notes" / "outline.md", "# My own outline\n");
+  auto applied = service.post("/api/projects/apply-outline-template",
+                              {{"root_path", root.string()}, {"template_type", "short_story"}});
+  ASSERT_EQ(applied.status, 200) << applied.detail();
+  json outline = history("note", "outline.md");
+  ASSERT_EQ(outline.size(), 1u);
+  EXPECT_EQ(version_text("note", "outline.md", outline[0]["id"]).body["content"],
+            "# My own outline\n");
+
+  // Project-wide replace and its undo write through the same save.
+  write_text(manuscript() / "01-a.md", "Mara ran.\n");
+  documents::save_project_file(root, "manuscript/01-a.md", "Lena ran.\n");
+  documents::save_project_file(root, "notes/ideas.md", "new note\n");
+  EXPECT_EQ(read_text(manuscript() / "01-a.md"), "Lena ran.\n");
+  ASSERT_EQ(history("chapter", "01-a.md").size(), 1u);
+  EXPECT_EQ(read_text(root / "notes" / "ideas.md"), "new note\n");
+  EXPECT_EQ(history("note", "ideas.md").size(), 0u);  // nothing was replaced
+  EXPECT_THROW(documents::save_project_file(root, "../escape.md", "x"), core::ApiError);
 }
 
 TEST(HistoryThinning, KeepsEveryVersionOfADayThenHourlyDailyWeekly) {
