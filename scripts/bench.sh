@@ -12,3 +12,11 @@ done
 echo
 echo "== figures beside their references (same run, same machine)"
 node bench/ratios.mjs "$results"/*.json
+
+echo
+echo "== the desktop host beside a bare WebKitGTK window"
+scripts/host-bench.sh "$build"
+
+echo
+echo "== typing in the interface beside a bare textarea (Chromium)"
+node bench/keystroke.mjs "$build/bin/tessaly-backend"

@@ -19,6 +19,8 @@ const components: WorkspaceComponents = {
   ProjectSearch: later(async () => (await import('./search')).ProjectSearchDialog),
   ReaderMode: later(async () => (await import('./reader')).ReaderMode),
   HelpAssistant: later(async () => (await import('./help')).HelpAssistant),
+  ProfileEditor: later(async () => (await import('./profiles')).ProfileEditor),
+  PipelineScreen: later(async () => (await import('./pipeline')).PipelineScreen),
   Banners,
   AboutDialog: later(async () => (await import('./notices')).AboutDialog),
   aboutExtra: <DonationHeart />,

@@ -7,8 +7,10 @@
 #include "documents/routes.hpp"
 #include "export/routes.hpp"
 #include "help/routes.hpp"
+#include "pipeline/routes.hpp"
 #include "progress/daily.hpp"
 #include "progress/routes.hpp"
+#include "profiles/routes.hpp"
 #include "projects/routes.hpp"
 #include "search/routes.hpp"
 #include "settings/routes.hpp"
@@ -46,8 +48,10 @@ void register_routes(core::HttpApi& api, Services& services) {
   summaries::register_routes(api, *services.ai);
   help::register_routes(api, *services.ai);
   companion::register_routes(api, *services.ai, *services.conversations);
+  pipeline::register_routes(api, *services.ai);
   search::register_routes(api, *services.search);
   thesaurus::register_routes(api, *services.thesaurus);
+  profiles::register_routes(api, *services.ai);
 }
 
 }  // namespace tessaly::app

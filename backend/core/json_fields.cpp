@@ -207,6 +207,12 @@ const json& require_array(const json& object, std::string_view key, std::string_
   return *member;
 }
 
+const json* optional_object(const json& object, std::string_view key, std::string_view where) {
+  const json* member = find_member(object, key, "object", where);
+  if (member && !member->is_object()) throw mistyped(where, key, "an object");
+  return member;
+}
+
 std::optional<json> optional_array(const json& object, std::string_view key,
                                    std::string_view where) {
   const json* member = find_member(object, key, "array", where);

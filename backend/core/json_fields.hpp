@@ -64,6 +64,8 @@ const json& require_object(const json& object, std::string_view key, std::string
 const json& require_array(const json& object, std::string_view key, std::string_view where = {});
 std::optional<json> optional_array(const json& object, std::string_view key,
                                    std::string_view where = {});
+/// An object member read in place; absent gives nullptr, anything else but an object is a 422.
+const json* optional_object(const json& object, std::string_view key, std::string_view where = {});
 /// A list whose entries must all be objects; each is read with the readers above.
 std::optional<std::vector<json>> optional_object_list(const json& object, std::string_view key,
                                                       std::string_view where = {});

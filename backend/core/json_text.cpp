@@ -27,8 +27,12 @@ json to_json(element value) {
       for (auto field : fields) out[std::string(field.key)] = to_json(field.value);
       return out;
     }
-    case element_type::INT64:
-      return value.get_int64().value_unsafe();
+    case element_type::INT64: {
+      // As the JSON library reads them: a number without a sign is unsigned.
+      const int64_t number = value.get_int64().value_unsafe();
+      if (number >= 0) return static_cast<uint64_t>(number);
+      return number;
+    }
     case element_type::UINT64:
       return value.get_uint64().value_unsafe();
     case element_type::DOUBLE:

@@ -102,4 +102,8 @@ nlohmann::json to_record(const fs::path& root, const ProjectMeta& meta) {
   return record;
 }
 
+ai::StoryContext story_context(const ProjectMeta& meta) {
+  return {meta.title, meta.story_type, meta.genre, meta.tone, meta.description};
+}
+
 }  // namespace tessaly::projects

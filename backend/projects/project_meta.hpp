@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/prompt.hpp"
+
 namespace tessaly::projects {
 
 namespace fs = std::filesystem;
@@ -37,5 +39,8 @@ void write_meta(const fs::path& root, const ProjectMeta& meta);
 /// The `ProjectRecord` the interface reads (root_path, title, description, content_mode_default,
 /// default_model, outline_template, series_id, series_path, plus the other members).
 nlohmann::json to_record(const fs::path& root, const ProjectMeta& meta);
+
+/// What the story is, as AI system prompts describe it (title, form, genre, tone, premise).
+ai::StoryContext story_context(const ProjectMeta& meta);
 
 }  // namespace tessaly::projects

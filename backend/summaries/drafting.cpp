@@ -27,10 +27,6 @@ using nlohmann::json;
 
 constexpr size_t kNeighbourChars = 4'000;
 
-ai::StoryContext story_context(const projects::ProjectMeta& meta) {
-  return {meta.title, meta.story_type, meta.genre, meta.tone, meta.description};
-}
-
 std::string shortened(std::string text, size_t limit) {
   if (text.size() <= limit) return text;
   size_t cut = limit;
@@ -83,7 +79,8 @@ Job start_job(AiService& ai, const SummaryRequest& request, std::string_view sys
   const projects::ProjectMeta meta = projects::read_meta(request.root);
   AiTarget target = ai.prepare(request.model, meta.default_model, request.content_mode);
   std::string system =
-      ai::system_prompt(summary_prompt(system_template), request.content_mode, story_context(meta));
+      ai::system_prompt(summary_prompt(system_template), request.content_mode,
+                        projects::story_context(meta));
   return Job{ai, std::move(target), std::move(system), {}, request.cancelled, {}};
 }
 

@@ -46,6 +46,8 @@ export interface RequestOptions {
   signal?: AbortSignal;
   /** Client time limit in milliseconds. */
   timeoutMs?: number;
+  /** Read the body as JSON before looking at the status: an unreadable body fails with the JSON reader's own message. */
+  strictJson?: boolean;
 }
 
 function urlFor(path: string, query?: Query): string {
@@ -67,6 +69,15 @@ async function readJson(response: Response): Promise<unknown> {
     return JSON.parse(text);
   } catch {
     return undefined;
+  }
+}
+
+async function readJsonStrictly(response: Response): Promise<unknown> {
+  const text = await response.text();
+  try {
+    return JSON.parse(text);
+  } catch (error) {
+    throw new ApiFailure(error instanceof Error ? error.message : String(error), response.status);
   }
 }
 
@@ -105,7 +116,7 @@ export async function request<T>(
     throw new ApiFailure(texts.unreachable ?? (own || fallbackFor(texts, 0)));
   }
 
-  const payload = await readJson(response).catch(() => undefined);
+  const payload = options.strictJson ? await readJsonStrictly(response) : await readJson(response).catch(() => undefined);
   if (!response.ok) {
     const detail =
       payload && typeof payload === 'object' && 'detail' in payload ? (payload as { detail: unknown }).detail : undefined;

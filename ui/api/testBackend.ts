@@ -29,28 +29,40 @@ export function stubBackend(routes: Routes): SentRequest[] {
   const sent: SentRequest[] = [];
   vi.stubGlobal(
     'fetch',
-    vi.fn(async (url: string, init: RequestInit = {}) => {
-      const parsed = new URL(url);
-      const request: SentRequest = {
-        method: init.method ?? 'GET',
-        path: parsed.pathname,
-        query: Object.fromEntries(parsed.searchParams),
-        body: typeof init.body === 'string' ? JSON.parse(init.body) : undefined,
-      };
-      sent.push(request);
-      const route = routes[`${request.method} ${request.path}`];
-      // An unlisted route answers with an odd status, so a test that forgot one fails visibly.
-      if (route === undefined) return new Response('{"detail":"no route in test"}', { status: 599 });
-      const reply = typeof route === 'function' ? await (route as Handler)(request) : route;
-      if (reply === unreachable) throw new TypeError('Failed to fetch');
-      if (reply && typeof reply === 'object' && '__status' in reply) {
-        const { __status, body } = reply as { __status: number; body: unknown };
-        return new Response(typeof body === 'string' ? body : JSON.stringify(body), { status: __status });
-      }
-      return new Response(JSON.stringify(reply ?? {}), { status: 200 });
-    }),
+    vi.fn((url: string, init: RequestInit = {}) => abortable(answer(url, init), init.signal)),
   );
+  async function answer(url: string, init: RequestInit): Promise<Response> {
+    const parsed = new URL(url);
+    const request: SentRequest = {
+      method: init.method ?? 'GET',
+      path: parsed.pathname,
+      query: Object.fromEntries(parsed.searchParams),
+      body: typeof init.body === 'string' ? JSON.parse(init.body) : undefined,
+    };
+    sent.push(request);
+    const route = routes[`${request.method} ${request.path}`];
+    // An unlisted route answers with an odd status, so a test that forgot one fails visibly.
+    if (route === undefined) return new Response('{"detail":"no route in test"}', { status: 599 });
+    const reply = typeof route === 'function' ? await (route as Handler)(request) : route;
+    if (reply === unreachable) throw new TypeError('Failed to fetch');
+    if (reply && typeof reply === 'object' && '__status' in reply) {
+      const { __status, body } = reply as { __status: number; body: unknown };
+      return new Response(typeof body === 'string' ? body : JSON.stringify(body), { status: __status });
+    }
+    return new Response(JSON.stringify(reply ?? {}), { status: 200 });
+  }
   return sent;
+}
+
+/** Like the real fetch, a request fails with an AbortError once its signal aborts. */
+function abortable(reply: Promise<Response>, signal: AbortSignal | null | undefined): Promise<Response> {
+  if (!signal) return reply;
+  return new Promise((resolve, reject) => {
+    const abort = () => reject(new DOMException('The operation was aborted.', 'AbortError'));
+    if (signal.aborted) return abort();
+    signal.addEventListener('abort', abort, { once: true });
+    reply.then(resolve, reject);
+  });
 }
 
 /** The requests sent to one "METHOD /path". */

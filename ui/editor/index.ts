@@ -5,5 +5,5 @@ export type { EditChange, SelectionInfo, TextEdit } from './textDocument';
 export { EditorToolbar, type EditorToolbarProps } from './EditorToolbar';
 export { editorFonts } from './editorFonts';
 export { MarkdownPreview } from './MarkdownPreview';
-export { renderBookMarkdown, renderMarkdown } from './markdownRender';
+export { renderBookMarkdown, renderDocumentMarkdown, renderMarkdown } from './markdownRender';
 export { ISSUE_CLICK_EVENT, type AdvisorIssue, type IssueClickDetail, type LocatedIssue, type PassCategory } from './issueMarks';

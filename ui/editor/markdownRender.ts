@@ -53,6 +53,13 @@ export function renderMarkdown(content: string): string {
   return md.render(content).replace(/>\n(?=<)/g, '>');
 }
 
+const documentRenderer = safeRenderer();
+
+/** The HTML of a document read as a whole (a pipeline artifact): headings, rules and all. */
+export function renderDocumentMarkdown(content: string): string {
+  return documentRenderer.render(content);
+}
+
 // A book page: "---" is always a scene break (never a heading underline), indentation is no
 // code, and four or more "#" are ordinary text.
 const book = safeRenderer().disable(['lheading', 'code']);

@@ -2,7 +2,7 @@
  * `Workspace`: the root screen. The project home while no project is open; otherwise the
  * navigator, the main area of the current view, and the dialogs over them.
  */
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useWorkspaceSummaries } from '../summaries';
 import { editorFonts } from '../editor';
 import { openProjectFolder, ProjectHome, type RecentProjectEntry } from '../projects';
@@ -48,6 +48,13 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
 
   // The progress panel starts folded for every project opened.
   useEffect(() => setProgressOpen(false), [state.generation]);
+
+  // A pipeline run may have written chapters into the manuscript while its screen was open.
+  const wasOnPipeline = useRef(false);
+  useEffect(() => {
+    if (wasOnPipeline.current && view !== 'pipeline') void actions.refreshChapters();
+    wasOnPipeline.current = view === 'pipeline';
+  }, [view, actions]);
 
   useWorkspaceKeys({
     // Views with a document of their own (summaries, profiles) save it themselves; the planning

@@ -420,3 +420,28 @@ describe('one text of record per open document', () => {
     expect(store.get().chapterText).toBe('replaced while away');
   });
 });
+
+describe('refreshChapters', () => {
+  it('lists the chapters another screen wrote and opens the first when none was open', async () => {
+    docs.listChapters.mockResolvedValue([]);
+    const { store, actions } = setup();
+    await actions.openProject(bookA);
+    docs.listChapters.mockResolvedValue([chapter(1), chapter(2)]);
+    await actions.refreshChapters();
+    expect(store.get().chapters).toHaveLength(2);
+    expect(store.get().openChapter?.filename).toBe('01-chapter-1.md');
+  });
+
+  it('keeps the open chapter, whose own file is read on return', async () => {
+    docs.listChapters.mockResolvedValue([chapter(1), chapter(2)]);
+    const { store, actions } = setup();
+    await actions.openProject(bookA);
+    await actions.loadChapter(chapter(2));
+    docs.listChapters.mockResolvedValue([chapter(1), chapter(2), chapter(3)]);
+    const reads = docs.readDocument.mock.calls.length;
+    await actions.refreshChapters();
+    expect(store.get().chapters).toHaveLength(3);
+    expect(store.get().openChapter?.filename).toBe('02-chapter-2.md');
+    expect(docs.readDocument.mock.calls.length).toBe(reads);
+  });
+});

@@ -10,7 +10,7 @@ import { createStore, type Store } from '../api/store';
 import { isSummaryAncestor, withoutChapter } from '../summaries';
 import { createDocumentActions } from './documentActions';
 import { browserQuestions, type Questions } from './questions';
-import { createChapterFile, deleteChapterFile, renameChapterFile } from './documentsApi';
+import { createChapterFile, deleteChapterFile, listChapters, renameChapterFile } from './documentsApi';
 import { shownDocument, type WorkspaceStore } from './workspaceState';
 import type { ProfileType, WorkspaceView } from './workspaceTypes';
 
@@ -119,11 +119,30 @@ export function createWorkspaceActions(store: WorkspaceStore, questions: Questio
     });
   }
 
+  /**
+   * Reads the chapter list again after another screen wrote chapters (the pipeline's assembly);
+   * with no chapter open, the first one opens. A shown document reads its own file on return.
+   */
+  async function refreshChapters(): Promise<void> {
+    const { project, generation } = get();
+    if (!project) return;
+    try {
+      const chapters = await listChapters(project.root_path);
+      if (!stillOpen(generation)) return;
+      store.update({ chapters });
+      const { openChapter, view } = get();
+      if (!openChapter && view === 'editor' && chapters.length > 0) await documents.loadChapter(chapters[0]);
+    } catch (error) {
+      showError(generation, error);
+    }
+  }
+
   return {
     ...documents,
     createChapter,
     renameChapter,
     deleteChapter,
+    refreshChapters,
     setUnsaved: (unsaved: boolean) => store.update({ unsaved }),
     /** The text of the editor's main selection (empty for a cursor), for the features that act on it. */
     selection: selection as Store<string>,

@@ -119,7 +119,7 @@ class EveryRoute : public ::testing::TestWithParam<core::Route> {
     // A project whose sub-folders are links to the author's other folders.
     linked = create_project("Linked");
     for (const char* sub :
-         {"manuscript", "notes", "summaries", "profiles", "exports", ".tessaly"}) {
+         {"manuscript", "notes", "summaries", "profiles", "exports", ".tessaly", "pipeline"}) {
       fs::remove_all(linked / sub);
       fs::create_directory_symlink(outside, linked / sub);
     }

@@ -71,6 +71,9 @@ TEST(JsonText, ReadsWhatTheLibraryReads) {
       R"(  "just a string"  )",
   };
   for (const char* text : cases) EXPECT_EQ(parse_json_text(text), json::parse(text)) << text;
+  // Equal is not enough: readers ask for the kind of number the library gives.
+  for (const char* text : {"0", "7", "-7", "1.5", "18446744073709551615"})
+    EXPECT_EQ(parse_json_text(text).type(), json::parse(text).type()) << text;
 
   const char* broken[] = {"", "{", R"({"a": })", "[1,]", "{'a': 1}", "\"\xff\"", "nul", "{} {}"};
   for (const char* text : broken) EXPECT_TRUE(parse_json_text(text).is_discarded()) << text;

@@ -214,20 +214,21 @@ TEST_F(History, AYearOfSavesThinsAndDropsObjectsNoEntryNames) {
   const auto start = core::TimePoint(std::chrono::seconds(1'800'000'000));
   fake_clock(start);
   write_text(manuscript() / "01-a.md", "start\n");
-  int n = 0;
-  for (auto day = 0; day < 365; ++day)
-    for (auto at : {9h, 13h, 21h}) {
-      clock_now = start + 24h * day + at;
-      ASSERT_EQ(save("chapter", "01-a.md",
-                     "day " + std::to_string(day) + " save " + std::to_string(n++) + "\n")
-                    .status,
-                200);
-    }
+  // A save every third day for most of a year, then one every four hours in the last week.
+  std::vector<core::TimePoint> times;
+  for (int day = 0; day < 358; day += 3) times.push_back(start + 24h * day + 9h);
+  for (int day = 358; day < 365; ++day)
+    for (int hour = 0; hour < 24; hour += 4)
+      times.push_back(start + 24h * day + std::chrono::hours(hour));
+  for (size_t n = 0; n < times.size(); ++n) {
+    clock_now = times[n];
+    ASSERT_EQ(save("chapter", "01-a.md", "save " + std::to_string(n) + "\n").status, 200);
+  }
   documents::tidy_history(root);
   json list = history("chapter", "01-a.md");
-  // Three of the last day, about one a save for the week before, a day each for the month, a
-  // week each after that.
-  EXPECT_GT(list.size(), 60u);
+  // Every save of the last day, one an hour (here every save) for the week before, one a day (here
+  // every save) for the month before that, one a week after: about 6 + 36 + 8 + 48.
+  EXPECT_GT(list.size(), 85u);
   EXPECT_LT(list.size(), 110u);
   std::set<std::string> named;
   for (const auto& entry : list) {

@@ -53,7 +53,9 @@ export function ChapterTreeItem(props: ChapterTreeItemProps) {
       : 'text-muted hover:bg-surface hover:text-ink';
 
   return (
-    <div>
+    // Rows out of view are kept but neither laid out nor painted: a 200-chapter book opens as fast
+    // as a short one, and every row is still there to scroll to and find.
+    <div style={{ contentVisibility: 'auto', containIntrinsicSize: 'auto 30px' }}>
       <div className={`group flex items-center rounded-md pr-1 text-sm transition ${rowTone}`}>
         <button
           type="button"

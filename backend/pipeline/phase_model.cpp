@@ -1,0 +1,89 @@
+#include "pipeline/phase_model.hpp"
+
+#include <fmt/core.h>
+
+#include "ai/prompt.hpp"
+#include "ai/structured_reply.hpp"
+#include "core/text.hpp"
+#include "pipeline/phase_catalog.hpp"
+#include "pipeline/prompt_texts.hpp"
+#include "settings/settings_store.hpp"
+
+namespace tessaly::pipeline {
+namespace {
+
+using core::trimmed;
+
+std::string routing_of(const settings::AppSettings& settings, std::string_view phase) {
+  const json& routing = settings.model_routing;
+  if (!routing.is_object()) return "";
+  auto it = routing.find(std::string(phase));
+  return it != routing.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+}  // namespace
+
+std::string_view pipeline_prompt(std::string_view name) {
+  return ai::find_template(embedded::kTexts, name);
+}
+
+std::optional<std::string> routed_model(const settings::AppSettings& settings,
+                                        std::string_view phase) {
+  const std::string routing = routing_of(settings, phase);
+  bool critic = routing == "critic";
+  if (routing != "writer" && routing != "critic") {
+    const PhaseInfo* info = find_phase(phase);
+    critic = info && info->default_role == ModelRole::Critic;
+  }
+  const std::string model = trimmed(critic ? settings.critic_model : settings.writer_model);
+  if (model.empty()) return std::nullopt;
+  return model;
+}
+
+std::string pipeline_system_text(const projects::ProjectMeta& meta, std::string_view instructions,
+                                 std::string_view brief, std::string_view direction,
+                                 std::string_view role_template) {
+  const std::string& mode = meta.content_mode_default;
+  const std::string mode_key = mode == "mature" || mode == "explicit" ? mode : "general";
+  std::string out = trimmed(pipeline_prompt(role_template));
+  out += "\n\n" + trimmed(instructions);
+  out += "\n\n" + trimmed(ai::prompt_template("common/content_" + mode_key));
+  std::string story;
+  auto add = [&](std::string_view label, const std::string& value) {
+    if (!trimmed(value).empty()) story += fmt::format("- {}: {}\n", label, trimmed(value));
+  };
+  add("Title", meta.title);
+  add("Form", meta.story_type);
+  add("Genre", meta.genre);
+  add("Tone", meta.tone);
+  add("Premise", meta.description);
+  if (!story.empty()) out += "\n\nStory context:\n" + story;
+  if (!trimmed(brief).empty())
+    out += "\n\n" + trimmed(ai::fill(pipeline_prompt("brief"), {{"brief", trimmed(brief)}}));
+  if (!trimmed(direction).empty()) {
+    out += "\n\n" +
+           trimmed(ai::fill(pipeline_prompt("direction"), {{"direction", trimmed(direction)}}));
+  }
+  while (out.ends_with('\n')) out.pop_back();
+  return out;
+}
+
+PhaseModel::PhaseModel(PhaseContext& ctx, std::string_view phase, std::string_view instructions)
+    : ctx_(ctx) {
+  const settings::AppSettings settings = ctx.ai.settings().load();
+  target_ = ctx.ai.prepare(routed_model(settings, phase), ctx.meta.default_model,
+                           ctx.meta.content_mode_default);
+  system_ = pipeline_system_text(ctx.meta, instructions, ctx.state.instructions, ctx.direction);
+}
+
+json PhaseModel::ask_json(const std::string& user) {
+  return ctx_.ai.send_for_json(target_, {{"system", system_}, {"user", user}}, ctx_.cancelled)
+      .value;
+}
+
+std::string PhaseModel::ask_text(const std::string& user) {
+  ai::AiReply reply = ctx_.ai.send(target_, {{"system", system_}, {"user", user}}, ctx_.cancelled);
+  return trimmed(ai::strip_outer_fence(reply.content));
+}
+
+}  // namespace tessaly::pipeline

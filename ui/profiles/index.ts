@@ -1,0 +1,8 @@
+/**
+ * The profiles' public surface: the profile editor screen, and the profile text that context
+ * chips and the profile chat are built from.
+ */
+export { ProfileEditor } from './ProfileEditor';
+export { profileContextText } from './profileText';
+export type { IncludeOptions } from '../api/records';
+export { attachDefault, type ProfileListEntry, type ProfileRecord } from './profileRecord';
