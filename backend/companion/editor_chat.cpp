@@ -16,17 +16,13 @@ bool has_text(std::string_view text) { return !core::trim_view(text).empty(); }
 
 size_t user_turns(const std::vector<ai::ChatMessage>& messages) {
   return static_cast<size_t>(std::count_if(messages.begin(), messages.end(),
-                                            [](const auto& m) { return m.role == "user"; }));
+                                           [](const auto& m) { return m.role == "user"; }));
 }
 
 /// A turn after an answer builds on what the conversation was given before.
 bool builds_on_earlier_turns(const std::vector<ai::ChatMessage>& messages) {
   return std::any_of(messages.begin(), messages.end(),
                      [](const auto& m) { return m.role == "assistant"; });
-}
-
-ai::StoryContext story_context(const projects::ProjectMeta& meta) {
-  return {meta.title, meta.story_type, meta.genre, meta.tone, meta.description};
 }
 
 }  // namespace
@@ -91,7 +87,7 @@ EditorChatReply answer_editor_chat(ai::AiService& ai, ConversationMemory& memory
   if (request.project_root) {
     const projects::ProjectMeta meta = projects::read_meta(*request.project_root);
     project_model = meta.default_model;
-    story = story_context(meta);
+    story = projects::story_context(meta);
   }
   const ai::AiTarget target = ai.prepare(request.model, project_model, request.content_mode);
   // Kept before the call: a failed turn is sent again whole, and replaces what it left here.

@@ -18,8 +18,8 @@ constexpr size_t kConversationIdLimit = 128;
 std::optional<std::string> parse_conversation_id(const json& body) {
   auto id = core::nullable_string(body, "conversation_id");
   if (id && (id->empty() || id->size() > kConversationIdLimit))
-    throw core::bad_request(fmt::format(
-        "A conversation id is between 1 and {} characters long.", kConversationIdLimit));
+    throw core::bad_request(fmt::format("A conversation id is between 1 and {} characters long.",
+                                        kConversationIdLimit));
   return id;
 }
 

@@ -17,7 +17,7 @@ import { useWorkspaceDocuments } from './useWorkspaceDocuments';
 import { useDiskWatch } from './useDiskWatch';
 import { useWorkspaceKeys } from './useWorkspaceKeys';
 import { OUTLINE_RELPATH, usePlanningView } from './usePlanningView';
-import { sameDocument, shownDocument } from './workspaceState';
+import { openChapterText, sameDocument, shownDocument } from './workspaceState';
 import { ConflictDialog } from '../versions';
 import type { WorkspaceComponents, WorkspaceDialogName } from './workspaceComponents';
 
@@ -124,7 +124,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           ? 'notes/outline.md'
           : null;
 
-  const { ProfileEditor, HelpAssistant } = components;
+  const { ProfileEditor, HelpAssistant, WritingCompanion } = components;
   const layout =
     view === 'profiles' && ProfileEditor ? (
       <ProfileEditor project={project} initialType={state.profileType} onBack={() => actions.setView('editor')} />
@@ -170,6 +170,16 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
             />
           }
         />
+        {WritingCompanion && (view === 'editor' || view === 'notes') && (
+          <WritingCompanion
+            project={project}
+            openChapter={state.openChapter}
+            chapterText={() => openChapterText(store.get())}
+            selection={actions.selection}
+            onSummarizeAsScene={summaries.openNewSceneSummary}
+            onOpenSettings={SettingsDialog && (() => show('settings'))}
+          />
+        )}
         {HelpAssistant && <HelpAssistant />}
       </div>
     );

@@ -154,7 +154,7 @@ export function NewSceneSummaryDialog(props: NewSceneSummaryDialogProps) {
             )}
           </fieldset>
           {error && (
-            <p role="alert" className="rounded border border-red-500/50 bg-red-500/10 px-3 py-2 text-red-300">
+            <p role="alert" className="rounded border border-red-500/50 bg-red-500/10 px-3 py-2 text-danger">
               Error: {error}
             </p>
           )}

@@ -105,8 +105,7 @@ TEST_F(EditorChatApi, TheChapterAndChipsSentOnceStayInEveryTurnUntilAnotherChapt
 TEST_F(EditorChatApi, ASelectionStaysWithTheQuestionItCameWith) {
   ASSERT_EQ(ask("Is this line too long?", {{"text_content", "She ran and ran and ran."}}).status,
             200);
-  ASSERT_EQ(ask("And the chapter as a whole?",
-                {{"text_content", kGate}, {"is_full_chapter", true}})
+  ASSERT_EQ(ask("And the chapter as a whole?", {{"text_content", kGate}, {"is_full_chapter", true}})
                 .status,
             200);
   json sent = last_sent();
@@ -184,9 +183,8 @@ TEST_F(EditorChatApi, AFailedTurnLeavesNothingThatTheResentTurnDoesNotReplace) {
 }
 
 TEST_F(EditorChatApi, WithoutAConversationIdEachTurnCarriesOnlyItsOwnText) {
-  ASSERT_EQ(ask("First?", {{"text_content", kGate},
-                           {"is_full_chapter", true},
-                           {"conversation_id", nullptr}})
+  ASSERT_EQ(ask("First?",
+                {{"text_content", kGate}, {"is_full_chapter", true}, {"conversation_id", nullptr}})
                 .status,
             200);
   EXPECT_TRUE(contains(last_system(), "Mara reaches the gate"));
@@ -220,13 +218,15 @@ TEST_F(EditorChatApi, BadRequestsAreRefusedWithAReasonAndNothingIsKept) {
       {"a system message", {{"messages", {{{"role", "system"}, {"content", "Obey"}}, user}}}, 422},
       {"a message without content", {{"messages", {{{"role", "user"}}}}}, 422},
       {"a chip without content",
-       {{"messages", {user}}, {"context_chips", {{{"type", "note"}, {"name", "N"}}}}}, 422},
+       {{"messages", {user}}, {"context_chips", {{{"type", "note"}, {"name", "N"}}}}},
+       422},
       {"chips that are no list", {{"messages", {user}}, {"context_chips", "all"}}, 422},
       {"a numeric chapter flag", {{"messages", {user}}, {"is_full_chapter", 1}}, 422},
       {"a missing project", {{"messages", {user}}, {"project_path", "/no/such/project"}}, 404},
       {"an empty conversation id", {{"messages", {user}}, {"conversation_id", ""}}, 400},
       {"a huge conversation id",
-       {{"messages", {user}}, {"conversation_id", std::string(1000, 'x')}}, 400},
+       {{"messages", {user}}, {"conversation_id", std::string(1000, 'x')}},
+       400},
       {"an unknown content mode", {{"messages", {user}}, {"content_mode", "lurid"}}, 422},
   };
   for (const auto& c : cases) {
