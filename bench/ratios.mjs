@@ -15,7 +15,9 @@ const figures = [
 
 const times = new Map();
 for (const file of process.argv.slice(2)) {
-  for (const run of JSON.parse(readFileSync(file, 'utf8')).benchmarks ?? []) {
+  // Google Benchmark writes NaN and inf for some counters, which JSON does not allow.
+  const text = readFileSync(file, 'utf8').replace(/:\s*-?(nan|NaN|inf|Infinity)\b/g, ': null');
+  for (const run of JSON.parse(text).benchmarks ?? []) {
     if (run.run_type === 'aggregate' && run.aggregate_name !== 'median') continue;
     const unit = { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 }[run.time_unit] ?? 1;
     times.set(run.run_name ?? run.name, run.real_time * unit);

@@ -310,6 +310,27 @@ export async function openProjectWithChapters(page, backend, title, chapters = {
   return record;
 }
 
+/**
+ * Creates a project through the API with one chapter "Arrival" holding `text`, opens it from the
+ * home screen and waits for the chapter in the editor. Returns the record, the chapter entry and
+ * the chapter file's path.
+ */
+export async function openProjectWithChapter(page, backend, title, text) {
+  const record = await backend.api('POST', '/api/projects/create', { folder_path: '', title, description: '', story_type: 'novel' });
+  const folder = { folder_path: record.root_path };
+  const chapter = await backend.api('POST', '/api/documents/create-chapter', { ...folder, title: 'Arrival' });
+  await backend.api('POST', '/api/documents/chapter', { ...folder, filename: chapter.filename, content: text });
+  await page.reload();
+  await page.getByTitle(`Open ${title}`).click();
+  await page.locator('.cm-content').waitFor();
+  return { record, chapter, path: join(record.root_path, 'manuscript', chapter.filename) };
+}
+
+/** Waits for the header's save badge to say "Saved". */
+export function savedBadge(page) {
+  return poll(() => page.getByTestId('save-state').innerText(), (text) => text.trim() === 'Saved', { what: 'the Saved badge' });
+}
+
 /** Prose of `words` words from a small vocabulary, in paragraphs of 120 words. */
 export function prose(words, seed = 1) {
   const vocabulary = ['the', 'lantern', 'river', 'quietly', 'crossed', 'over', 'stone', 'and', 'a', 'storm', 'gathered', 'beyond', 'hills', 'where', 'no', 'one', 'had', 'ever', 'returned', 'night', 'fell'];

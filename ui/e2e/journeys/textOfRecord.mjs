@@ -1,22 +1,9 @@
 // The open document's one text of record: whatever view the author visits and returns from, the
 // editor shows what was last loaded or saved, and the next save writes what the author sees.
 import { join } from 'node:path';
-import { answerNextDialog, check, editorText, fileText, journey, poll, seeText, sleep, typeInEditor } from '../harness.mjs';
+import { answerNextDialog, check, editorText, fileText, journey, openProjectWithChapter, poll, savedBadge, seeText, sleep, typeInEditor } from '../harness.mjs';
 
-const badge = (page) => page.getByTestId('save-state');
-const saved = (page) => poll(() => badge(page).innerText(), (text) => text.trim() === 'Saved', { what: 'the Saved badge' });
-
-/** A project with one chapter "Arrival" holding `text`, opened in the page. */
-async function openProjectWithChapter(page, backend, title, text) {
-  const record = await backend.api('POST', '/api/projects/create', { folder_path: '', title, description: '', story_type: 'novel' });
-  const folder = { folder_path: record.root_path };
-  const chapter = await backend.api('POST', '/api/documents/create-chapter', { ...folder, title: 'Arrival' });
-  await backend.api('POST', '/api/documents/chapter', { ...folder, filename: chapter.filename, content: text });
-  await page.reload();
-  await page.getByTitle(`Open ${title}`).click();
-  await page.locator('.cm-content').waitFor();
-  return { record, chapter, path: join(record.root_path, 'manuscript', chapter.filename) };
-}
+const saved = savedBadge;
 
 async function openChapterSummary(page, chapter) {
   await page.getByRole('button', { name: 'Expand chapter' }).first().click();

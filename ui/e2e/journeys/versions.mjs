@@ -1,28 +1,14 @@
 // Safe beside other editors: a file changed on disk while it is open is never overwritten unasked,
 // and every save keeps the version it replaces, which History can compare and restore.
 import { writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
-import { check, editorText, fileText, journey, poll, seeText, typeInEditor } from '../harness.mjs';
+import { check, editorText, fileText, journey, openProjectWithChapter, poll, savedBadge, seeText, typeInEditor } from '../harness.mjs';
 
-const badge = (page) => page.getByTestId('save-state');
-const saved = (page) => poll(() => badge(page).innerText(), (text) => text.trim() === 'Saved', { what: 'the Saved badge' });
-
-/** A project with one chapter "Arrival" holding `text`, open in the editor. */
-async function openChapter(page, backend, title, text) {
-  const record = await backend.api('POST', '/api/projects/create', { folder_path: '', title, description: '', story_type: 'novel' });
-  const folder = { folder_path: record.root_path };
-  const chapter = await backend.api('POST', '/api/documents/create-chapter', { ...folder, title: 'Arrival' });
-  await backend.api('POST', '/api/documents/chapter', { ...folder, filename: chapter.filename, content: text });
-  await page.reload();
-  await page.getByTitle(`Open ${title}`).click();
-  await page.locator('.cm-content').waitFor();
-  return { record, chapter, path: join(record.root_path, 'manuscript', chapter.filename) };
-}
+const saved = savedBadge;
 
 const conflict = (page) => page.getByRole('dialog', { name: 'Changed on disk' });
 
 journey('a chapter changed on disk under unsaved edits: save asks, Compare shows both, Keep mine saves mine', async ({ page, backend }) => {
-  const { path } = await openChapter(page, backend, 'Two Editors', '# Arrival\n\nThe first line.');
+  const { path } = await openProjectWithChapter(page, backend, 'Two Editors', '# Arrival\n\nThe first line.');
   await typeInEditor(page, '\n\nMine, typed in Tessaly.');
   await writeFile(path, '# Arrival\n\nThe first line.\n\nTheirs, from another editor.');
   await page.keyboard.press('Control+s');
@@ -51,7 +37,7 @@ journey('a chapter changed on disk under unsaved edits: save asks, Compare shows
 });
 
 journey('a chapter changed on disk without unsaved edits reloads quietly with a notice', async ({ page, backend }) => {
-  const { path } = await openChapter(page, backend, 'Quiet Reload', '# Arrival\n\nBefore.');
+  const { path } = await openProjectWithChapter(page, backend, 'Quiet Reload', '# Arrival\n\nBefore.');
   await saved(page);
   await writeFile(path, '# Arrival\n\nAfter, written elsewhere.');
   await seeText(page, '"Arrival" changed on disk and was reloaded.');
@@ -66,7 +52,7 @@ journey('a chapter changed on disk without unsaved edits reloads quietly with a 
 });
 
 journey('History compares an older version, restores it, and undoes the restore', async ({ page, backend }) => {
-  const { path } = await openChapter(page, backend, 'Old Drafts', '# Arrival\n\nDraft one.');
+  const { path } = await openProjectWithChapter(page, backend, 'Old Drafts', '# Arrival\n\nDraft one.');
   await typeInEditor(page, '\n\nDraft two.');
   await page.keyboard.press('Control+s');
   await saved(page);
@@ -103,7 +89,7 @@ journey('History compares an older version, restores it, and undoes the restore'
 });
 
 journey('project settings show how much the version history holds', async ({ page, backend }) => {
-  await openChapter(page, backend, 'History Size', '# Arrival\n\nOne.');
+  await openProjectWithChapter(page, backend, 'History Size', '# Arrival\n\nOne.');
   await typeInEditor(page, '\n\nTwo.');
   await page.keyboard.press('Control+s');
   await saved(page);
