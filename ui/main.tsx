@@ -21,6 +21,7 @@ const components: WorkspaceComponents = {
   HelpAssistant: later(async () => (await import('./help')).HelpAssistant),
   ProfileEditor: later(async () => (await import('./profiles')).ProfileEditor),
   PipelineScreen: later(async () => (await import('./pipeline')).PipelineScreen),
+  WritingCompanion: later(async () => (await import('./companion')).WritingCompanion),
   Banners,
   AboutDialog: later(async () => (await import('./notices')).AboutDialog),
   aboutExtra: <DonationHeart />,

@@ -81,6 +81,23 @@ std::string system_prompt(std::string_view feature_instructions, const std::stri
   return out;
 }
 
+std::vector<ChatMessage> parse_conversation(const json& body) {
+  std::vector<ChatMessage> messages;
+  const auto entries = core::require_object_list(body, "messages");
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string where = fmt::format("messages[{}]", i);
+    std::string role = core::require_string(entries[i], "role", where);
+    if (role != "user" && role != "assistant")
+      throw core::unprocessable(
+          fmt::format("'{}' must be user or assistant.", core::field_name(where, "role")));
+    messages.push_back({std::move(role), core::require_string(entries[i], "content", where)});
+  }
+  if (messages.empty() || messages.back().role != "user" ||
+      core::trim_view(messages.back().content).empty())
+    throw core::bad_request("Type a question first.");
+  return messages;
+}
+
 std::vector<ContextChip> parse_context_chips(const json& body) {
   std::vector<ContextChip> chips;
   const auto items = core::optional_object_list(body, "context_chips");

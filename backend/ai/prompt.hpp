@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/provider_client.hpp"
+
 namespace tessaly::ai {
 
 using nlohmann::json;
@@ -49,6 +51,11 @@ std::string fill(std::string_view text, const std::map<std::string, std::string>
 /// The system message: the feature's own instructions, the content mode's rules and the story.
 std::string system_prompt(std::string_view feature_instructions, const std::string& content_mode,
                           const StoryContext& story);
+
+/// Reads a chat's `messages` from a request body: user and assistant messages ending with the
+/// author's question. 422 for a missing or mistyped member or another role, 400 when the last
+/// message is not a question with text.
+std::vector<ChatMessage> parse_conversation(const json& body);
 
 /// Reads `context_chips` from a request body (absent or null: none; 422 when mistyped).
 std::vector<ContextChip> parse_context_chips(const json& body);

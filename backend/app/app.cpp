@@ -2,6 +2,7 @@
 
 #include "advisor/routes.hpp"
 #include "ai/routes.hpp"
+#include "companion/routes.hpp"
 #include "core/atomic_file.hpp"
 #include "core/dirs.hpp"
 #include "documents/routes.hpp"
@@ -48,6 +49,7 @@ void register_routes(core::HttpApi& api, Services& services) {
   summaries::register_routes(api, *services.ai);
   advisor::register_routes(api, *services.ai);
   help::register_routes(api, *services.ai);
+  companion::register_routes(api, *services.ai, *services.conversations);
   pipeline::register_routes(api, *services.ai);
   search::register_routes(api, *services.search);
   thesaurus::register_routes(api, *services.thesaurus);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ai/ai_service.hpp"
+#include "companion/conversation_memory.hpp"
 #include "core/http_api.hpp"
 #include "search/search_service.hpp"
 #include "settings/settings_store.hpp"
@@ -17,6 +18,8 @@ struct Services {
   std::unique_ptr<search::SearchService> search = std::make_unique<search::SearchService>();
   std::unique_ptr<thesaurus::Thesaurus> thesaurus =
       std::make_unique<thesaurus::Thesaurus>(thesaurus::default_data_prefix());
+  std::unique_ptr<companion::ConversationMemory> conversations =
+      std::make_unique<companion::ConversationMemory>();
 };
 
 std::unique_ptr<Services> make_services();

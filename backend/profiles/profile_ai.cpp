@@ -1,17 +1,13 @@
 #include "profiles/profile_ai.hpp"
 
-#include <stdexcept>
-
 #include <fmt/core.h>
 
 #include "ai/hidden_traits.hpp"
 #include "ai/prompt.hpp"
-#include "ai/structured_reply.hpp"
 #include "core/error.hpp"
 #include "core/text.hpp"
-#include "profiles/prompt_texts.hpp"
 #include "profiles/relationship_fold.hpp"
-#include "projects/project_meta.hpp"
+#include "profiles/tool_job.hpp"
 
 namespace tessaly::profiles {
 namespace {
@@ -19,31 +15,12 @@ namespace {
 using core::trimmed;
 using nlohmann::json;
 
-std::string_view prompt(std::string_view name) {
-  for (const auto& text : embedded::kTexts)
-    if (text.name == name) return text.text;
-  throw std::logic_error(fmt::format("no profile prompt '{}'", name));
-}
-
-std::string prompt_text(std::string_view name) { return trimmed(prompt(name)); }
+std::string prompt_text(std::string_view name) { return trimmed(profile_prompt(name)); }
 
 /// Profile material as a provider may see it: hidden traits taken out by the one filter.
 std::string visible(std::string_view text) { return ai::strip_hidden_traits(text); }
 
 bool blank(std::string_view text) { return core::trim_view(text).empty(); }
-
-/// The reply without a fence or quotation marks around all of it.
-std::string cleaned(std::string_view reply) {
-  std::string text = trimmed(ai::strip_outer_fence(reply));
-  for (auto [open, close] : {std::pair<std::string_view, std::string_view>{"\"", "\""},
-                             {"\xE2\x80\x9C", "\xE2\x80\x9D"}}) {
-    if (text.size() >= open.size() + close.size() && text.starts_with(open) &&
-        text.ends_with(close) && text.find(close, open.size()) == text.size() - close.size())
-      return trimmed(
-          std::string_view(text).substr(open.size(), text.size() - open.size() - close.size()));
-  }
-  return text;
-}
 
 std::string_view level_of(std::string_view importance) {
   auto level = importance_level(core::trim_view(importance));
@@ -54,51 +31,9 @@ std::string_view level_of(std::string_view importance) {
   return *level;
 }
 
-/// One tool run: the model chosen and checked, the system text, and the usage so far.
-class Job {
- public:
-  Job(ai::AiService& ai, const ToolRequest& request, const std::string& instructions)
-      : ai_(ai), cancelled_(request.cancelled) {
-    ai::StoryContext story;
-    std::optional<std::string> project_model;
-    std::string mode = request.content_mode.value_or("general");
-    if (request.project_root) {
-      const projects::ProjectMeta meta = projects::read_meta(*request.project_root);
-      story = projects::story_context(meta);
-      project_model = meta.default_model;
-      if (!request.content_mode) mode = meta.content_mode_default;
-    }
-    target_ = ai.prepare(request.model, project_model, mode);
-    system_ = ai::system_prompt(instructions, mode, story);
-  }
-
-  std::string ask(const std::string& user) {
-    ai::AiReply reply = ai_.send(target_, {{"system", system_}, {"user", user}}, cancelled_);
-    usage_.add(reply.usage);
-    return cleaned(reply.content);
-  }
-
-  json ask_json(const std::string& user) {
-    ai::AiJsonReply reply =
-        ai_.send_for_json(target_, {{"system", system_}, {"user", user}}, cancelled_);
-    usage_.add(reply.usage);
-    return reply.value;
-  }
-
-  const ai::AiTarget& target() const { return target_; }
-  const ai::AiUsage& usage() const { return usage_; }
-
- private:
-  ai::AiService& ai_;
-  const std::function<bool()>& cancelled_;
-  ai::AiTarget target_;
-  std::string system_;
-  ai::AiUsage usage_;
-};
-
 std::string type_name(const ToolRequest& request) { return std::string(request.type->singular); }
 
-std::string empty_reply_error(const Job& job) {
+std::string empty_reply_error(const ToolJob& job) {
   return fmt::format(
       "The model '{}' answered with nothing usable. Try again, or choose another model.",
       job.target().model.model_id);
@@ -141,7 +76,7 @@ std::string relationships_block(const std::string& name,
   for (const auto& relationship : found)
     profiles += fmt::format("<<<RELATIONSHIP {}\n{}\nRELATIONSHIP>>>\n\n", relationship.name,
                             trimmed(relationship.text));
-  return ai::fill(prompt("full_summary/relationships"),
+  return ai::fill(profile_prompt("full_summary/relationships"),
                   {{"profile_name", name}, {"relationship_profiles", trimmed(profiles)}});
 }
 
@@ -157,12 +92,12 @@ ToolReply generate_section_summary(ai::AiService& ai, const ToolRequest& request
     throw core::bad_request(
         "Everything in this section is marked hidden, and hidden material never goes to the AI. "
         "Write this summary by hand.");
-  Job job(ai, request, prompt_text("section_summary/system"));
-  std::string summary = job.ask(
-      ai::fill(prompt("section_summary/user"), {{"profile_name", visible(request.profile_name)},
-                                                {"type_name", type_name(request)},
-                                                {"section_heading", visible(section_heading)},
-                                                {"section_content", content}}));
+  ToolJob job(ai, request, prompt_text("section_summary/system"));
+  std::string summary = job.ask(ai::fill(profile_prompt("section_summary/user"),
+                                         {{"profile_name", visible(request.profile_name)},
+                                          {"type_name", type_name(request)},
+                                          {"section_heading", visible(section_heading)},
+                                          {"section_content", content}}));
   if (summary.empty()) throw core::bad_gateway(empty_reply_error(job));
   return {std::move(summary), job.usage()};
 }
@@ -178,12 +113,12 @@ FullSummaryReply generate_full_summary(ai::AiService& ai, const ToolRequest& req
     folded = relationships_mentioning(*request.project_root, name);
 
   const std::string instructions = ai::fill(
-      prompt("full_summary/system"),
+      profile_prompt("full_summary/system"),
       {{"type_name", type_name(request)},
        {"type_guidance", prompt_text(fmt::format("full_summary/types/{}", request.type->key))},
        {"levels", prompt_text("levels/overview")}});
-  Job job(ai, request, instructions);
-  std::string summary = job.ask(ai::fill(prompt("full_summary/user"),
+  ToolJob job(ai, request, instructions);
+  std::string summary = job.ask(ai::fill(profile_prompt("full_summary/user"),
                                          {{"type_name", type_name(request)},
                                           {"profile_name", name},
                                           {"profile_content", trimmed(visible(profile_content))},
@@ -217,11 +152,12 @@ AuditReply audit_importance(ai::AiService& ai, const ToolRequest& request,
         "{}. {} -- {} [{}]\n   {}\n", i + 1, list[i]["section_heading"].get<std::string>(),
         list[i]["trait"].get<std::string>(), list[i]["importance"].get<std::string>(), description);
   }
-  Job job(ai, request,
-          ai::fill(prompt("audit/system"), {{"levels", prompt_text("levels/overview")}}));
-  const json answer =
-      job.ask_json(ai::fill(prompt("audit/user"), {{"profile_name", visible(request.profile_name)},
-                                                   {"traits", trimmed(lines)}}));
+  ToolJob job(
+      ai, request,
+      ai::fill(profile_prompt("audit/system"), {{"levels", prompt_text("levels/overview")}}));
+  const json answer = job.ask_json(
+      ai::fill(profile_prompt("audit/user"),
+               {{"profile_name", visible(request.profile_name)}, {"traits", trimmed(lines)}}));
   reply.usage = job.usage();
 
   const json* flags = answer.is_array() ? &answer : nullptr;
@@ -260,11 +196,11 @@ ToolReply trim_trait(ai::AiService& ai, const ToolRequest& request, const TraitR
         "Hidden traits stay on your machine, so they are never sent to the AI to be trimmed.");
   const TraitRequest shown = visible_trait(trait);
   if (word_count < 0) word_count = words_in(shown.description);
-  Job job(ai, request,
-          ai::fill(prompt("trim/system"),
-                   {{"target_words", std::to_string(trim_target(shown.importance))}}));
-  std::string trimmed_text =
-      job.ask(ai::fill(prompt("trim/user"), {{"profile_name", visible(request.profile_name)},
+  ToolJob job(ai, request,
+              ai::fill(profile_prompt("trim/system"),
+                       {{"target_words", std::to_string(trim_target(shown.importance))}}));
+  std::string trimmed_text = job.ask(
+      ai::fill(profile_prompt("trim/user"), {{"profile_name", visible(request.profile_name)},
                                              {"type_name", type_name(request)},
                                              {"section_heading", shown.section_heading},
                                              {"trait", shown.trait},
@@ -277,16 +213,16 @@ ToolReply trim_trait(ai::AiService& ai, const ToolRequest& request, const TraitR
 ToolReply usage_preview(ai::AiService& ai, const ToolRequest& request, const TraitRequest& trait) {
   if (level_of(trait.importance) == "hidden") return {prompt_text("usage_preview/hidden"), {}};
   const TraitRequest shown = visible_trait(trait);
-  Job job(ai, request,
-          ai::fill(prompt("usage_preview/system"),
-                   {{"level", prompt_text(fmt::format("levels/{}", shown.importance))}}));
-  std::string preview = job.ask(
-      ai::fill(prompt("usage_preview/user"), {{"profile_name", visible(request.profile_name)},
-                                              {"type_name", type_name(request)},
-                                              {"section_heading", shown.section_heading},
-                                              {"trait", shown.trait},
-                                              {"importance", shown.importance},
-                                              {"description", shown.description}}));
+  ToolJob job(ai, request,
+              ai::fill(profile_prompt("usage_preview/system"),
+                       {{"level", prompt_text(fmt::format("levels/{}", shown.importance))}}));
+  std::string preview = job.ask(ai::fill(profile_prompt("usage_preview/user"),
+                                         {{"profile_name", visible(request.profile_name)},
+                                          {"type_name", type_name(request)},
+                                          {"section_heading", shown.section_heading},
+                                          {"trait", shown.trait},
+                                          {"importance", shown.importance},
+                                          {"description", shown.description}}));
   if (preview.empty()) throw core::bad_gateway(empty_reply_error(job));
   return {std::move(preview), job.usage()};
 }

@@ -3,9 +3,11 @@
 #include <fmt/core.h>
 
 #include "ai/ai_service.hpp"
+#include "ai/prompt.hpp"
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 #include "profiles/profile_ai.hpp"
+#include "profiles/profile_chat.hpp"
 #include "profiles/profile_service.hpp"
 #include "projects/project_meta.hpp"
 
@@ -122,6 +124,20 @@ void register_tool_routes(core::HttpApi& api, ai::AiService& ai) {
     ToolReply reply = trim_trait(ai, request, trait,
                                  core::optional_integer(req.body(), "word_count").value_or(-1));
     return json{{"trimmed", reply.text}, {"usage", reply.usage.to_json()}};
+  });
+  api.post("/api/ai/profile-chat", [&ai](const ApiRequest& req) {
+    const json& body = req.body();
+    ProfileChatRequest request{
+        tool_request(req), core::require_string(body, "profile_content"),
+        ai::parse_conversation(body), core::require_string(body, "behavior_mode"),
+        core::optional_string_list(body, "section_labels").value_or(std::vector<std::string>{})};
+    ProfileChatReply reply = profile_chat(ai, request);
+    json traits = json::array();
+    for (const auto& trait : reply.traits) traits.push_back(to_json(trait));
+    return json{{"reply", reply.reply},
+                {"model_used", reply.model_used},
+                {"traits", traits},
+                {"usage", reply.usage.to_json()}};
   });
   api.post("/api/ai/generate-usage-preview", [&ai](const ApiRequest& req) {
     const ToolRequest request = tool_request(req);

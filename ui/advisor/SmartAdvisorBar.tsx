@@ -138,7 +138,7 @@ export function SmartAdvisorBar(props: SmartAdvisorBarProps) {
   const busy = running !== null;
   return (
     <div ref={barRef} className="shrink-0 border-b border-line bg-panel">
-      <div className="flex items-center gap-2 px-2 py-1">
+      <div className="flex flex-wrap items-center gap-x-2 gap-y-1 px-2 py-1">
         <span className="text-xs font-semibold text-muted">Smart Advisor</span>
         {advisorPasses.map((pass) => (
           <div key={pass.key} className="flex items-center gap-1.5">

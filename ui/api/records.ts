@@ -56,22 +56,6 @@ export type ChipKindId =
   | 'series_location'
   | 'series_lore';
 
-const profileChipKinds: ReadonlySet<ChipKindId> = new Set([
-  'character',
-  'relationship',
-  'location',
-  'lore',
-  'series_character',
-  'series_relationship',
-  'series_location',
-  'series_lore',
-]);
-
-/** True for the kinds that carry a profile (of the book or of its series). */
-export function isProfileChip(kind: ChipKindId): boolean {
-  return profileChipKinds.has(kind);
-}
-
 /**
  * A piece of reference material attached to the writing view's AI requests, sent as one entry of
  * `context_chips`. Its text is fixed when it is attached; `type` + ":" + `name` identifies it.

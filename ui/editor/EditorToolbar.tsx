@@ -120,7 +120,7 @@ export function EditorToolbar(props: EditorToolbarProps) {
   };
 
   return (
-    <div className="flex shrink-0 items-center gap-0.5 border-b border-[var(--color-border)] bg-[var(--color-bg-panel)] px-2 py-1">
+    <div className="flex shrink-0 flex-wrap items-center gap-0.5 border-b border-[var(--color-border)] bg-[var(--color-bg-panel)] px-2 py-1">
       {groups.map((group, index) => (
         <div key={index} className="flex items-center gap-0.5">
           {index > 0 && <Separator />}

@@ -10,7 +10,9 @@ import { NewProfileForm } from './NewProfileForm';
 import { createProfileEditorActions, type EditorPorts } from './profileEditorActions';
 import { createProfileEditorStore } from './profileEditorState';
 import { ProfileBody } from './ProfileBody';
-import { ProfileChatSlot } from './ProfileChatSlot';
+import { ProfileChatPanel } from './ProfileChatPanel';
+import { withTraitAdded } from './profileEdits';
+import { newTraitBlock } from './profileRecord';
 import { ProfileFindBar } from './ProfileFindBar';
 import { ProfileHeader } from './ProfileHeader';
 import { useProfileKeys } from './profileKeys';
@@ -85,7 +87,21 @@ export function ProfileEditor({ project, initialType, onBack, ports }: ProfileEd
           )}
         </div>
       </main>
-      <ProfileChatSlot project={project} profile={open} focusedSection={state.focused} />
+      <ProfileChatPanel
+        project={project}
+        profile={open}
+        focusedSection={state.focused}
+        onAddTrait={(found) =>
+          actions.edit((record) =>
+            withTraitAdded(record, found.section_key, {
+              ...newTraitBlock(record),
+              trait: found.trait,
+              description: found.description,
+              importance: found.importance,
+            }),
+          )
+        }
+      />
     </div>
   );
 }

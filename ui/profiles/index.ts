@@ -4,5 +4,6 @@
  */
 export { ProfileEditor } from './ProfileEditor';
 export { profileContextText } from './profileText';
+export { hasTraitSections } from './profileTypes';
 export type { IncludeOptions } from '../api/records';
 export { attachDefault, type ProfileListEntry, type ProfileRecord } from './profileRecord';

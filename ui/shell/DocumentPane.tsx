@@ -79,7 +79,7 @@ export function DocumentPane({ state, actions, font, toolbar, bars }: DocumentPa
     body = <Prompt text={notes ? 'Select a note from the left panel.' : 'Select a chapter from the left panel to start writing.'} />;
   }
   return (
-    <div className="flex min-h-0 flex-1 flex-col">
+    <div className="flex min-h-0 min-w-0 flex-1 flex-col">
       {toolbar}
       {bars}
       {body}

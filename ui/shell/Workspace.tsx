@@ -18,7 +18,7 @@ import { useWorkspaceDocuments } from './useWorkspaceDocuments';
 import { useDiskWatch } from './useDiskWatch';
 import { useWorkspaceKeys } from './useWorkspaceKeys';
 import { OUTLINE_RELPATH, usePlanningView } from './usePlanningView';
-import { sameDocument, shownDocument } from './workspaceState';
+import { openChapterText, sameDocument, shownDocument } from './workspaceState';
 import { ConflictDialog } from '../versions';
 import type { WorkspaceComponents, WorkspaceDialogName } from './workspaceComponents';
 
@@ -36,6 +36,8 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
   const [applying, setApplying] = useState(false);
   const [resolving, setResolving] = useState(false);
   const [progressOpen, setProgressOpen] = useState(false);
+  // The context picker sits in the Writing Companion; the Smart Advisor's profile buttons open it too.
+  const [contextPickerOpen, setContextPickerOpen] = useState(false);
   const planning = usePlanningView(store, actions, planningDirty);
 
   const show = useCallback((name: WorkspaceDialogName) => setOpen((was) => ({ ...was, [name]: true })), []);
@@ -47,8 +49,11 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
     void loadTextSize();
   }, []);
 
-  // The progress panel starts folded for every project opened.
-  useEffect(() => setProgressOpen(false), [state.generation]);
+  // The progress panel starts folded, and the context picker closed, for every project opened.
+  useEffect(() => {
+    setProgressOpen(false);
+    setContextPickerOpen(false);
+  }, [state.generation]);
 
   // A pipeline run may have written chapters into the manuscript while its screen was open.
   const wasOnPipeline = useRef(false);
@@ -73,7 +78,11 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
     actions.clearNotice();
   }, [state.notice, actions]);
 
-  const advisor = useWorkspaceAdvisor(state);
+  const companionShown = Boolean(components.WritingCompanion) && (view === 'editor' || view === 'notes');
+  useEffect(() => {
+    if (!companionShown) setContextPickerOpen(false);
+  }, [companionShown]);
+  const advisor = useWorkspaceAdvisor(state, companionShown ? () => setContextPickerOpen(true) : undefined);
 
   const summaries = useWorkspaceSummaries({
     host: store,
@@ -127,7 +136,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           ? 'notes/outline.md'
           : null;
 
-  const { ProfileEditor, HelpAssistant } = components;
+  const { ProfileEditor, HelpAssistant, WritingCompanion } = components;
   const layout =
     view === 'profiles' && ProfileEditor ? (
       <ProfileEditor project={project} initialType={state.profileType} onBack={() => actions.setView('editor')} />
@@ -174,6 +183,18 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
             />
           }
         />
+        {WritingCompanion && companionShown && (
+          <WritingCompanion
+            project={project}
+            openChapter={state.openChapter}
+            chapterText={() => openChapterText(store.get())}
+            selection={actions.selection}
+            onSummarizeAsScene={summaries.openNewSceneSummary}
+            onOpenSettings={SettingsDialog && (() => show('settings'))}
+            pickerOpen={contextPickerOpen}
+            onPickerOpenChange={setContextPickerOpen}
+          />
+        )}
         {HelpAssistant && <HelpAssistant />}
       </div>
     );

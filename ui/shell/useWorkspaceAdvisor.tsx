@@ -7,20 +7,13 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import type { IssuePopoverProps, SmartAdvisorBarProps } from '../advisor';
 import { ISSUE_CLICK_EVENT, type IssueClickDetail } from '../api/pageEvents';
-import { isProfileChip, projectContentMode, type ContextChip } from '../api/records';
+import { projectContentMode } from '../api/records';
+import { isProfileKind, useAttachedChips } from '../context';
 import { later } from '../kit/later';
 import type { WorkspaceState } from './workspaceState';
 
 const SmartAdvisorBar = later<SmartAdvisorBarProps>(async () => (await import('../advisor')).SmartAdvisorBar);
 const IssuePopover = later<IssuePopoverProps>(async () => (await import('../advisor')).IssuePopover);
-
-const NO_CHIPS: readonly ContextChip[] = [];
-
-/** The attached context chips the advisor sends with every pass and revision. */
-function useAttachedChips(): readonly ContextChip[] {
-  // Nothing can be attached yet: the context picker is not part of the workspace.
-  return NO_CHIPS;
-}
 
 export interface WorkspaceAdvisor {
   /** The bar between the toolbar and the chapter editor; null outside the chapter view. */
@@ -29,9 +22,13 @@ export interface WorkspaceAdvisor {
   popover: ReactNode;
 }
 
+/**
+ * `onOpenProfilePicker` opens the context picker, where profiles are attached; every attached
+ * chip goes with each pass and revision.
+ */
 export function useWorkspaceAdvisor(state: WorkspaceState, onOpenProfilePicker?: () => void): WorkspaceAdvisor {
   const { project, editor, editorDoc, openChapter } = state;
-  const chips = useAttachedChips();
+  const { chips } = useAttachedChips();
   const [issueCount, setIssueCount] = useState(0);
   const [popoverIds, setPopoverIds] = useState<string[] | null>(null);
   const chapterEditor = editor && editorDoc?.kind === 'chapter' ? editor : null;
@@ -74,7 +71,7 @@ export function useWorkspaceAdvisor(state: WorkspaceState, onOpenProfilePicker?:
         issueCount={issueCount}
         onClearIssues={clearCount}
         onAddIssues={addCount}
-        profileChipCount={chips.filter((chip) => isProfileChip(chip.type)).length}
+        profileChipCount={chips.filter((chip) => isProfileKind(chip.type)).length}
         onOpenProfilePicker={onOpenProfilePicker}
       />
     ) : null,

@@ -5,6 +5,7 @@
  */
 import type { ComponentType, ReactNode } from 'react';
 import type { ProjectRecord } from '../api/records';
+import type { WritingCompanionProps } from '../companion';
 import type { ProjectSearchProps } from '../search';
 
 export interface WorkspaceComponents {
@@ -44,6 +45,8 @@ export interface WorkspaceComponents {
   Banners?: ComponentType;
   /** Extra content after "ℹ About" in the navigator. */
   aboutExtra?: ReactNode;
+  /** The chat panel on the right of the two text views. */
+  WritingCompanion?: ComponentType<WritingCompanionProps>;
   /** The floating help chat, shown in the working layout (not on the home screen or in profiles). */
   HelpAssistant?: ComponentType;
 }

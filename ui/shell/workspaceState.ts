@@ -158,6 +158,13 @@ export function editorSeed(state: WorkspaceState, doc: DocumentRef): string {
   return sameDocument(state.draft, doc) ? state.draft!.text : recordText(state, doc.kind);
 }
 
+/** The open chapter's whole text as it stands: its editor's when one holds it, else its draft or text of record. */
+export function openChapterText(state: WorkspaceState): string {
+  if (!state.openChapter) return '';
+  const doc: DocumentRef = { kind: 'chapter', filename: state.openChapter.filename, title: state.openChapter.title };
+  return state.editor && sameDocument(state.editorDoc, doc) ? state.editor.text() : editorSeed(state, doc);
+}
+
 /** The document whose edits the unsaved flag stands for. */
 export function unsavedDocument(state: WorkspaceState): DocumentRef | null {
   if (!state.unsaved) return null;

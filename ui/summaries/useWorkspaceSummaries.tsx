@@ -2,9 +2,10 @@
  * Everything the workspace shows of the summaries: the two summary views, the summary children of
  * the navigator's chapter rows, and the toolbar's scene-summaries run with its overlay.
  */
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { later } from '../kit/later';
 import { SceneSummaryRunOverlay } from './SceneSummaryRunOverlay';
+import { listSceneSummaries, type SceneSummaryHeader } from './summariesApi';
 import type { SummaryHost, SummaryHostState } from './summaryActions';
 import { isSummaryAncestor, type NavigatorScope } from './summaryScope';
 import { SummaryTreeChildren } from './SummaryTreeChildren';
@@ -14,6 +15,7 @@ import { useSummaryNavigation } from './useSummaryNavigation';
 // The views hold an editor, whose code loads when one is first shown.
 const ChapterSummaryView = later(async () => (await import('./ChapterSummaryView')).ChapterSummaryView);
 const SceneSummaryView = later(async () => (await import('./SceneSummaryView')).SceneSummaryView);
+const NewSceneSummaryDialog = later(async () => (await import('./NewSceneSummaryDialog')).NewSceneSummaryDialog);
 
 export interface WorkspaceSummaryInputs<S extends NavigatorScope> {
   /** The workspace's store. */
@@ -37,6 +39,17 @@ export function useWorkspaceSummaries<S extends NavigatorScope>(inputs: Workspac
     openChapterSummary: nav.openChapterSummary,
     showSceneList: nav.showSceneList,
   });
+
+  const [newScene, setNewScene] = useState<{ rootPath: string; chapterFile: string; selectedText: string; existing: SceneSummaryHeader[] } | null>(null);
+
+  /** "Summarize as Scene": reads the chapter's scene list (none when that fails), then opens the dialog. */
+  async function openNewSceneSummary(selectedText: string) {
+    const rootPath = project?.root_path;
+    const chapterFile = openChapter?.filename;
+    if (!rootPath || !chapterFile || !selectedText.trim()) return;
+    const existing = await listSceneSummaries(rootPath, chapterFile, { fallback: 'Failed to load scene summaries.' }).catch(() => []);
+    setNewScene({ rootPath, chapterFile, selectedText: selectedText.trim(), existing });
+  }
 
   const back = () => host.update(() => ({ view: 'editor' }));
   const views: { chapter_summary?: ReactNode; scene_summary?: ReactNode } = {};
@@ -69,6 +82,24 @@ export function useWorkspaceSummaries<S extends NavigatorScope>(inputs: Workspac
     /** The toolbar's run: offered only in the chapter view with a chapter open. */
     onGenerateSceneSummaries: view === 'editor' && openChapter ? run.runSceneSummaries : undefined,
     autoSplitRunning: run.progress !== null,
-    overlay: <SceneSummaryRunOverlay run={run} />,
+    /** Opens the New Scene Summary dialog for the selected text of the open chapter. */
+    openNewSceneSummary: (selectedText: string) => void openNewSceneSummary(selectedText),
+    overlay: (
+      <>
+        <SceneSummaryRunOverlay run={run} />
+        {newScene && (
+          <NewSceneSummaryDialog
+            folderPath={newScene.rootPath}
+            chapterFile={newScene.chapterFile}
+            selectedText={newScene.selectedText}
+            existingScenes={newScene.existing}
+            onClose={(stored) => {
+              setNewScene(null);
+              if (stored !== undefined && host.get().project?.root_path === newScene.rootPath) nav.showSceneList(newScene.chapterFile);
+            }}
+          />
+        )}
+      </>
+    ),
   };
 }

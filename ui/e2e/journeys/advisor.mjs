@@ -211,3 +211,46 @@ journey('advisor: a passage near the bottom of the window scrolls to the top onc
     await fake.stop();
   }
 });
+
+journey('advisor: Context reviews against a profile attached from the bar, without its hidden traits', async ({ page, backend, backendPath }) => {
+  const { fake, record } = await setUp(page, backend, backendPath, 'Keeper Light');
+  try {
+    const folder = { folder_path: record.root_path };
+    const kael = await backend.api('POST', '/api/profiles/create', { ...folder, type: 'character', name: 'Kael', role: 'keeper' });
+    kael.full_ai_summary = 'The lighthouse keeper, who never lets the lamp room go cold.';
+    kael.sections.personality_traits.trait_blocks = [
+      { id: 'b1', trait: 'Careful', description: 'keeps the lamp room warm', importance: 'core' },
+      { id: 'b2', trait: 'Secret heir', description: 'is the lost king of Ember', importance: 'hidden' },
+    ];
+    await backend.api('POST', '/api/profiles/save', { ...folder, filename: kael.filename, profile: kael });
+
+    await page.getByRole('button', { name: 'Context help' }).click();
+    await seeText(page, 'Context needs profiles');
+    await page.getByRole('button', { name: 'Attach Profiles' }).click();
+    await page.getByTitle('Suggested: Kael (click to attach)').click();
+    await seeText(page, 'Attach: Kael');
+    await page.getByRole('button', { name: 'Attach', exact: true }).click();
+    await seeText(page, '1 profile');
+    check((await page.getByText('Attach Profiles', { exact: true }).count()) === 0, 'the bar counts the attached profile');
+
+    await answerIssues(fake, [issue('The lamp room was very very cold', 'character_consistency', ['The lamp room was warm, as Kael kept it'])]);
+    await page.getByRole('button', { name: 'Context', exact: true }).click();
+    await seeText(page, '1 issue');
+    check((await page.locator('.cm-issue-mark.cm-issue-context').count()) === 1, 'a context mark');
+    const pass = (await passRequests(fake))[0].body.messages.find((m) => m.role === 'user').content;
+    check(pass.includes('--- Character: Kael ---') && pass.includes('keeps the lamp room warm'), 'the profile went with the pass');
+    check(!pass.includes('lost king of Ember'), 'the hidden trait stayed home');
+
+    await fake.script([{ content: JSON.stringify({ suggestion: 'The lamp room was warm; Kael had seen to it' }) }]);
+    await page.locator('.cm-issue-mark').first().click();
+    await popover(page).waitFor();
+    await seeText(page, 'Character Consistency');
+    await popover(page).getByRole('button', { name: 'Rewrite' }).click();
+    await poll(() => popover(page).getByLabel('Suggested change').innerText(), (t) => t.includes('Kael had seen'), { what: 'the revision' });
+    const revision = (await fake.chats()).at(-1).body.messages.find((m) => m.role === 'user').content;
+    check(revision.includes('keeps the lamp room warm') && !revision.includes('lost king'), 'the revision carried the profile without its secret');
+    await screenshot(page, 'advisor-context');
+  } finally {
+    await fake.stop();
+  }
+});

@@ -1,0 +1,29 @@
+import { describe, expect, it } from 'vitest';
+import { modelShortName, replyCostText, thinkingText } from './chatText';
+
+describe('the waiting line', () => {
+  it.each([
+    ['openai/gpt-4o', 'gpt-4o thinking...'],
+    ['openrouter/anthropic/claude-3.5', 'claude-3.5 thinking...'],
+    ['llama3', 'llama3 thinking...'],
+    [null, 'Thinking...'],
+    ['', 'Thinking...'],
+    ['ollama/', 'Thinking...'],
+  ])('%s reads "%s"', (model, text) => expect(thinkingText(model)).toBe(text));
+
+  it('names a model by its last part', () => expect(modelShortName('a/b/c')).toBe('c'));
+});
+
+describe('what a reply cost', () => {
+  const n = (value: number) => value.toLocaleString();
+  it.each([
+    ['no usage', undefined, null],
+    ['no tokens', { prompt_tokens: 0, completion_tokens: 0, cost_usd: 0 }, null],
+    ['an unknown price', { prompt_tokens: 1200, completion_tokens: 80, cost_usd: null }, `${n(1200)} + 80 tokens`],
+    ['a local model', { prompt_tokens: 1200, completion_tokens: 80, cost_usd: 0 }, `${n(1200)} + 80 tokens · $0.00`],
+    ['a fraction of a cent', { prompt_tokens: 1200, completion_tokens: 80, cost_usd: 0.0031 }, `${n(1200)} + 80 tokens · ~$0.0031`],
+    ['cents', { prompt_tokens: 90000, completion_tokens: 2000, cost_usd: 0.2745 }, `${n(90000)} + ${n(2000)} tokens · ~$0.275`],
+    ['dollars', { prompt_tokens: 900000, completion_tokens: 2000, cost_usd: 2.5 }, `${n(900000)} + ${n(2000)} tokens · ~$2.50`],
+    ['nonsense numbers', { prompt_tokens: -5, completion_tokens: Number.NaN, cost_usd: -1 }, null],
+  ])('%s', (_name, usage, text) => expect(replyCostText(usage)).toBe(text));
+});
