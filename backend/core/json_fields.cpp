@@ -53,38 +53,13 @@ std::optional<std::vector<std::string>> string_list_of(const json& value, std::s
 
 }  // namespace
 
-bool nested_deeper_than(std::string_view text, size_t limit) {
-  size_t depth = 0;
-  bool in_string = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return false;
-}
+json parse_json(std::string_view text) { return parse_json_text(text, kMaxJsonDepth).value; }
 
-json parse_json(std::string_view text) {
-  if (nested_deeper_than(text, kMaxJsonDepth)) return json(json::value_t::discarded);
-  return parse_json_text(text);
-}
-
-json parse_object_body(std::string_view body) {
-  if (nested_deeper_than(body, kMaxJsonDepth))
+json parse_object_body(const std::string& body) {
+  auto [parsed, too_deep] = parse_json_text(body, kMaxJsonDepth, body.capacity() - body.size());
+  if (too_deep)
     throw bad_request(
         fmt::format("The request body is nested too deeply (more than {} levels).", kMaxJsonDepth));
-  json parsed = parse_json_text(body);
   if (parsed.is_discarded()) throw bad_request("The request body is not valid JSON.");
   if (!parsed.is_object()) throw bad_request("The request body must be a JSON object.");
   return parsed;

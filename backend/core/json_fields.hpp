@@ -19,15 +19,11 @@ using nlohmann::json;
 /// The deepest nesting of arrays and objects any JSON text may have here.
 inline constexpr size_t kMaxJsonDepth = 64;
 
-/// True when `text` opens more than `limit` arrays or objects inside each other (strings are
-/// skipped). One pass, no recursion: safe on any input.
-bool nested_deeper_than(std::string_view text, size_t limit);
-
 /// Parses JSON text; a discarded value when it is invalid or nested deeper than kMaxJsonDepth.
 json parse_json(std::string_view text);
 
 /// Parses a request body that must be one JSON object nested no deeper than kMaxJsonDepth (400).
-json parse_object_body(std::string_view body);
+json parse_object_body(const std::string& body);
 
 // Each reader takes the object, the member's key and, for members of nested objects, where the
 // object sits ("providers[2]"), so a refusal names the field as the author's request holds it.

@@ -1,5 +1,6 @@
 #include "core/json_text.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/core.h>
@@ -182,14 +183,25 @@ std::string dump_json(const json& value) {
   return out;
 }
 
-json parse_json_text(std::string_view text) {
+ParsedJson parse_json_text(std::string_view text, size_t max_depth, size_t spare) {
   // A parser per call: its buffers are as large as the text, and a pooled one would keep the
   // largest body ever sent for the life of the service.
   simdjson::dom::parser parser;
-  const simdjson::padded_string padded(text);
+  if (parser.allocate(std::max(text.size(), simdjson::dom::MINIMAL_DOCUMENT_CAPACITY),
+                      max_depth) != simdjson::SUCCESS)
+    return {json(json::value_t::discarded)};
+  simdjson::error_code error;
   element root;
-  if (parser.parse(padded).get(root) != simdjson::SUCCESS) return json(json::value_t::discarded);
-  return to_json(root);
+  if (spare >= simdjson::SIMDJSON_PADDING) {
+    error = parser.parse(simdjson::padded_string_view(text.data(), text.size(),
+                                                      text.size() + spare))
+                .get(root);
+  } else {
+    error = parser.parse(text.data(), text.size(), true).get(root);
+  }
+  if (error != simdjson::SUCCESS)
+    return {json(json::value_t::discarded), error == simdjson::DEPTH_ERROR};
+  return {to_json(root)};
 }
 
 }  // namespace tessaly::core

@@ -26,12 +26,13 @@ std::string nested(size_t depth, std::string_view open = "[", std::string_view c
   return text;
 }
 
-TEST(JsonNesting, IsMeasuredInOnePassOutsideStrings) {
-  EXPECT_FALSE(nested_deeper_than(nested(64), 64));
-  EXPECT_TRUE(nested_deeper_than(nested(65), 64));
-  EXPECT_FALSE(nested_deeper_than(R"({"a": "[[[[[[[[[[[[[[", "b": "\"[[[["})", 3));
-  EXPECT_TRUE(nested_deeper_than(std::string(1'000'000, '{'), 64));  // no recursion, no crash
+TEST(JsonNesting, IsBoundedOutsideStrings) {
+  EXPECT_EQ(parse_json(nested(64)), json::parse(nested(64)));
   EXPECT_TRUE(parse_json(nested(65)).is_discarded());
+  EXPECT_EQ(parse_json(R"({"a": "[[[[[[[[[[[[[[", "b": "\"[[[["})")["b"], "\"[[[[");
+  EXPECT_TRUE(parse_json(std::string(1'000'000, '{')).is_discarded());  // no recursion, no crash
+  EXPECT_EQ(parse_object_body("{\"a\": " + nested(63) + "}")["a"], json::parse(nested(63)));
+  EXPECT_EQ(refusal([] { parse_object_body("{\"a\": " + nested(64) + "}"); }).first, 400);
   EXPECT_EQ(parse_json(nested(3)), json::parse("[[[]]]"));
   EXPECT_TRUE(parse_json("{oops").is_discarded());
 

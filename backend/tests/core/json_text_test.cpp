@@ -70,13 +70,18 @@ TEST(JsonText, ReadsWhatTheLibraryReads) {
       R"({"dup": 1, "dup": 2})",
       R"(  "just a string"  )",
   };
-  for (const char* text : cases) EXPECT_EQ(parse_json_text(text), json::parse(text)) << text;
+  for (const char* text : cases) EXPECT_EQ(parse_json_text(text, 64).value, json::parse(text)) << text;
   // Equal is not enough: readers ask for the kind of number the library gives.
   for (const char* text : {"0", "7", "-7", "1.5", "18446744073709551615"})
-    EXPECT_EQ(parse_json_text(text).type(), json::parse(text).type()) << text;
+    EXPECT_EQ(parse_json_text(text, 64).value.type(), json::parse(text).type()) << text;
 
   const char* broken[] = {"", "{", R"({"a": })", "[1,]", "{'a': 1}", "\"\xff\"", "nul", "{} {}"};
-  for (const char* text : broken) EXPECT_TRUE(parse_json_text(text).is_discarded()) << text;
+  for (const char* text : broken) EXPECT_TRUE(parse_json_text(text, 64).value.is_discarded()) << text;
+
+  // Read where it lies when the caller vouches for spare bytes after the end.
+  std::string roomy = R"({"content": "a chapter"})";
+  roomy.reserve(roomy.size() + 64);
+  EXPECT_EQ(parse_json_text(roomy, 64, roomy.capacity() - roomy.size()).value["content"], "a chapter");
 }
 
 }  // namespace
