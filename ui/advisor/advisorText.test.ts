@@ -1,14 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { issueBadgeText, profileButtonText, progressText, selectionChipText, wordCount } from './advisorText';
-
-describe('wordCount', () => {
-  it.each([
-    ['', 0],
-    ['   \n ', 0],
-    ['one', 1],
-    ['  one  two\nthree\tfour ', 4],
-  ] as const)('%j has %i words', (text, count) => expect(wordCount(text)).toBe(count));
-});
+import { issueBadgeText, profileButtonText, progressText, selectionChipText } from './advisorText';
 
 describe('progressText', () => {
   it.each([

@@ -1,12 +1,6 @@
 /** The texts the Smart Advisor bar builds from numbers and state. */
 import type { PassCategory } from '../editor';
 
-/** Words of a text: the trimmed text split at runs of white space; an empty text has none. */
-export function wordCount(text: string): number {
-  const trimmed = text.trim();
-  return trimmed ? trimmed.split(/\s+/).length : 0;
-}
-
 /** A selection shorter than this runs the pass on the whole chapter. */
 export const MIN_SELECTION_WORDS = 5;
 

@@ -1,6 +1,7 @@
 /** The steps of a pass around its request: what it reviews, and anchoring what came back. */
 import type { AdvisorIssue, EditorHandle, LocatedIssue, PassCategory } from '../editor';
-import { MIN_SELECTION_WORDS, wordCount } from './advisorText';
+import { countWords } from '../kit/words';
+import { MIN_SELECTION_WORDS } from './advisorText';
 import { findPassage } from './passageFinder';
 
 /** The selected passage when it holds enough words to review alone, else the chapter's text of record. */
@@ -8,7 +9,7 @@ export function passText(view: Pick<EditorHandle, 'selection' | 'sliceText'>, ch
   const { from, to, empty } = view.selection();
   if (!empty) {
     const selected = view.sliceText(from, to);
-    if (wordCount(selected) >= MIN_SELECTION_WORDS) return { text: selected, isSelection: true };
+    if (countWords(selected) >= MIN_SELECTION_WORDS) return { text: selected, isSelection: true };
   }
   return { text: chapterText, isSelection: false };
 }

@@ -2,27 +2,11 @@
  * Anchors a quoted passage in the document: the trimmed quote as written, else with every run of
  * white space read as one blank. Only the first occurrence counts.
  */
+import { isSpace } from '../kit/words';
 
 export interface PassageRange {
   from: number;
   to: number;
-}
-
-// The characters a JavaScript `\s` matches, tested without running a pattern over the text.
-function isSpace(code: number): boolean {
-  return (
-    (code >= 0x09 && code <= 0x0d) ||
-    code === 0x20 ||
-    code === 0xa0 ||
-    code === 0x1680 ||
-    (code >= 0x2000 && code <= 0x200a) ||
-    code === 0x2028 ||
-    code === 0x2029 ||
-    code === 0x202f ||
-    code === 0x205f ||
-    code === 0x3000 ||
-    code === 0xfeff
-  );
 }
 
 /** `text` with each run of white space as one blank, and for each character kept where it came from. */

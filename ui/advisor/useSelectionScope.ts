@@ -4,7 +4,8 @@
  */
 import { useEffect, useState } from 'react';
 import type { EditorHandle } from '../editor';
-import { MIN_SELECTION_WORDS, wordCount } from './advisorText';
+import { countWords } from '../kit/words';
+import { MIN_SELECTION_WORDS } from './advisorText';
 
 /** `words` is the selection's word count, or null for the whole chapter. */
 export interface PassScope {
@@ -23,7 +24,7 @@ export function useSelectionScope(view: EditorHandle | null): PassScope {
       const { from, to, empty } = view.selection();
       if (last && last.from === from && last.to === to) return;
       last = { from, to };
-      const words = empty ? 0 : wordCount(view.sliceText(from, to));
+      const words = empty ? 0 : countWords(view.sliceText(from, to));
       setScope({ words: words >= MIN_SELECTION_WORDS ? words : null });
     };
     check();

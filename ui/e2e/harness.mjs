@@ -148,6 +148,16 @@ export async function startBackend({ backendPath, env = {}, home } = {}) {
  * { baseUrl, script(steps), received(), chats(), stop() }; `received()` lists every request it
  * got, `chats()` only the chat completions.
  */
+/** Starts the fake AI provider and makes its "fake-model" the author's default model. */
+export async function useFakeAi(backend, backendPath) {
+  const fake = await startFakeProvider(backendPath);
+  await backend.api('PUT', '/api/settings', {
+    providers: [{ id: 'ollama', label: 'Fake', base_url: fake.baseUrl, models: ['fake-model'] }],
+    default_model: 'ollama/fake-model',
+  });
+  return fake;
+}
+
 export async function startFakeProvider(backendPath) {
   const path = join(dirname(backendPath), 'fake-ai-provider');
   check(existsSync(path), `no fake provider at ${path} (build the fake-ai-provider target)`);
@@ -311,14 +321,14 @@ export async function openProjectWithChapters(page, backend, title, chapters = {
 }
 
 /**
- * Creates a project through the API with one chapter "Arrival" holding `text`, opens it from the
- * home screen and waits for the chapter in the editor. Returns the record, the chapter entry and
- * the chapter file's path.
+ * Creates a project through the API with one chapter (titled `chapterTitle`) holding `text`, opens
+ * it from the home screen and waits for the chapter in the editor. Returns the record, the chapter
+ * entry and the chapter file's path.
  */
-export async function openProjectWithChapter(page, backend, title, text) {
+export async function openProjectWithChapter(page, backend, title, text, chapterTitle = 'Arrival') {
   const record = await backend.api('POST', '/api/projects/create', { folder_path: '', title, description: '', story_type: 'novel' });
   const folder = { folder_path: record.root_path };
-  const chapter = await backend.api('POST', '/api/documents/create-chapter', { ...folder, title: 'Arrival' });
+  const chapter = await backend.api('POST', '/api/documents/create-chapter', { ...folder, title: chapterTitle });
   await backend.api('POST', '/api/documents/chapter', { ...folder, filename: chapter.filename, content: text });
   await page.reload();
   await page.getByTitle(`Open ${title}`).click();

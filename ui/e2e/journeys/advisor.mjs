@@ -1,8 +1,7 @@
 // The Smart Advisor against the fake AI provider: a pass marks its issues in the chapter; the
 // popover accepts (one undo step), ignores and revises them; a selection is reviewed alone; a pass
 // with no subcategory sends nothing.
-import { join } from 'node:path';
-import { check, editorText, fileText, journey, poll, screenshot, seeText, startFakeProvider, typeInEditor } from '../harness.mjs';
+import { check, editorText, fileText, journey, poll, openProjectWithChapter, screenshot, seeText, typeInEditor, useFakeAi } from '../harness.mjs';
 
 const CHAPTER =
   '# The Lighthouse\n\n' +
@@ -12,20 +11,10 @@ const CHAPTER =
 
 /** A project with one chapter, its AI on the fake provider, opened in the page. */
 async function setUp(page, backend, backendPath, title) {
-  const fake = await startFakeProvider(backendPath);
-  await backend.api('PUT', '/api/settings', {
-    providers: [{ id: 'ollama', label: 'Fake', base_url: fake.baseUrl, models: ['fake-model'] }],
-    default_model: 'ollama/fake-model',
-  });
-  const record = await backend.api('POST', '/api/projects/create', { folder_path: '', title, description: '', story_type: 'novel' });
-  const folder = { folder_path: record.root_path };
-  const chapter = await backend.api('POST', '/api/documents/create-chapter', { ...folder, title: 'The Lighthouse' });
-  await backend.api('POST', '/api/documents/chapter', { ...folder, filename: chapter.filename, content: CHAPTER });
-  await page.reload();
-  await page.getByTitle(`Open ${title}`).click();
-  await page.locator('.cm-content').waitFor();
+  const fake = await useFakeAi(backend, backendPath);
+  const { record, chapter, path } = await openProjectWithChapter(page, backend, title, CHAPTER, 'The Lighthouse');
   await seeText(page, 'Smart Advisor');
-  return { record, chapter, fake, path: join(record.root_path, 'manuscript', chapter.filename) };
+  return { record, chapter, fake, path };
 }
 
 const issue = (quote, category, suggestions, severity = 'problem') => ({

@@ -2,7 +2,7 @@
 // and a chapter summary, a conversation whose later turns still reach the provider with the
 // chapter and the chips, a chapter switch, cancelling a slow request (on Playwright's clock),
 // and "Summarize as Scene" from a selection.
-import { check, journey, poll, screenshot, seeText, startFakeProvider } from '../harness.mjs';
+import { check, journey, poll, screenshot, seeText, useFakeAi } from '../harness.mjs';
 
 const q = (params) => new URLSearchParams(params).toString();
 
@@ -14,11 +14,7 @@ const chapterTwo = '# The Map\n\nMara steals the map from the archive and runs.\
  * AI routed to the fake provider; opened in the page on chapter one. Returns { record, fake }.
  */
 async function setUp(page, backend, backendPath, title) {
-  const fake = await startFakeProvider(backendPath);
-  await backend.api('PUT', '/api/settings', {
-    providers: [{ id: 'ollama', label: 'Fake', base_url: fake.baseUrl, models: ['fake-model'] }],
-    default_model: 'ollama/fake-model',
-  });
+  const fake = await useFakeAi(backend, backendPath);
   const record = await backend.api('POST', '/api/projects/create', { folder_path: '', title, description: '', story_type: 'novel' });
   const folder = { folder_path: record.root_path };
   for (const [name, text] of [['The Gate', chapterOne], ['The Map', chapterTwo]]) {

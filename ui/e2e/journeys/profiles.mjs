@@ -3,15 +3,11 @@
 // the discard question.
 import { readFile, writeFile, mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { answerNextDialog, check, fileText, journey, poll, screenshot, seeText, startFakeProvider } from '../harness.mjs';
+import { answerNextDialog, check, fileText, journey, poll, screenshot, seeText, useFakeAi } from '../harness.mjs';
 
 /** A project with one chapter, its AI on the fake provider, opened on the character profiles. */
 async function setUp(page, backend, backendPath, title) {
-  const fake = await startFakeProvider(backendPath);
-  await backend.api('PUT', '/api/settings', {
-    providers: [{ id: 'ollama', label: 'Fake', base_url: fake.baseUrl, models: ['fake-model'] }],
-    default_model: 'ollama/fake-model',
-  });
+  const fake = await useFakeAi(backend, backendPath);
   const record = await backend.api('POST', '/api/projects/create', { folder_path: '', title, description: '', story_type: 'novel' });
   const folder = { folder_path: record.root_path };
   const chapter = await backend.api('POST', '/api/documents/create-chapter', { ...folder, title: 'Arrival' });

@@ -3,7 +3,7 @@
 // a failing scene, and deleting a scene summary from the navigator.
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { answerNextDialog, check, editorText, journey, poll, screenshot, seeText, startFakeProvider, typeInEditor } from '../harness.mjs';
+import { answerNextDialog, check, editorText, journey, poll, screenshot, seeText, typeInEditor, useFakeAi } from '../harness.mjs';
 
 const q = (params) => new URLSearchParams(params).toString();
 
@@ -12,11 +12,7 @@ const q = (params) => new URLSearchParams(params).toString();
  * no key), opened in the page. Returns { record, chapter, fake, api }.
  */
 async function setUp(page, backend, backendPath, title, chapterText) {
-  const fake = await startFakeProvider(backendPath);
-  await backend.api('PUT', '/api/settings', {
-    providers: [{ id: 'ollama', label: 'Fake', base_url: fake.baseUrl, models: ['fake-model'] }],
-    default_model: 'ollama/fake-model',
-  });
+  const fake = await useFakeAi(backend, backendPath);
   const record = await backend.api('POST', '/api/projects/create', { folder_path: '', title, description: '', story_type: 'novel' });
   const folder = { folder_path: record.root_path };
   const chapter = await backend.api('POST', '/api/documents/create-chapter', { ...folder, title: 'Arrival' });
