@@ -62,9 +62,15 @@ std::string fill(std::string_view text, const std::map<std::string, std::string>
 
 std::string system_prompt(std::string_view feature_instructions, const std::string& content_mode,
                           const StoryContext& story) {
+  return system_prompt(prompt_template("common/assistant_role"), feature_instructions, content_mode,
+                       story);
+}
+
+std::string system_prompt(std::string_view role, std::string_view feature_instructions,
+                          const std::string& content_mode, const StoryContext& story) {
   std::string mode =
       content_mode == "mature" || content_mode == "explicit" ? content_mode : "general";
-  std::string out = trimmed(prompt_template("common/assistant_role"));
+  std::string out = trimmed(role);
   out += "\n\n" + trimmed(feature_instructions);
   out += "\n\n" + trimmed(prompt_template("common/content_" + mode));
   std::string lines;

@@ -52,6 +52,10 @@ std::string fill(std::string_view text, const std::map<std::string, std::string>
 std::string system_prompt(std::string_view feature_instructions, const std::string& content_mode,
                           const StoryContext& story);
 
+/// The same with `role` in place of the assistant's own role (the pipeline's writer or a critic).
+std::string system_prompt(std::string_view role, std::string_view feature_instructions,
+                          const std::string& content_mode, const StoryContext& story);
+
 /// Reads a chat's `messages` from a request body: user and assistant messages ending with the
 /// author's question. 422 for a missing or mistyped member or another role, 400 when the last
 /// message is not a question with text.

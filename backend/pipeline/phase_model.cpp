@@ -1,12 +1,11 @@
 #include "pipeline/phase_model.hpp"
 
-#include <fmt/core.h>
-
 #include "ai/prompt.hpp"
 #include "ai/structured_reply.hpp"
 #include "core/text.hpp"
 #include "pipeline/phase_catalog.hpp"
 #include "pipeline/prompt_texts.hpp"
+#include "projects/project_meta.hpp"
 #include "settings/settings_store.hpp"
 
 namespace tessaly::pipeline {
@@ -43,28 +42,14 @@ std::optional<std::string> routed_model(const settings::AppSettings& settings,
 std::string pipeline_system_text(const projects::ProjectMeta& meta, std::string_view instructions,
                                  std::string_view brief, std::string_view direction,
                                  std::string_view role_template) {
-  const std::string& mode = meta.content_mode_default;
-  const std::string mode_key = mode == "mature" || mode == "explicit" ? mode : "general";
-  std::string out = trimmed(pipeline_prompt(role_template));
-  out += "\n\n" + trimmed(instructions);
-  out += "\n\n" + trimmed(ai::prompt_template("common/content_" + mode_key));
-  std::string story;
-  auto add = [&](std::string_view label, const std::string& value) {
-    if (!trimmed(value).empty()) story += fmt::format("- {}: {}\n", label, trimmed(value));
-  };
-  add("Title", meta.title);
-  add("Form", meta.story_type);
-  add("Genre", meta.genre);
-  add("Tone", meta.tone);
-  add("Premise", meta.description);
-  if (!story.empty()) out += "\n\nStory context:\n" + story;
+  std::string out = ai::system_prompt(pipeline_prompt(role_template), instructions,
+                                     meta.content_mode_default, projects::story_context(meta));
   if (!trimmed(brief).empty())
     out += "\n\n" + trimmed(ai::fill(pipeline_prompt("brief"), {{"brief", trimmed(brief)}}));
   if (!trimmed(direction).empty()) {
     out += "\n\n" +
            trimmed(ai::fill(pipeline_prompt("direction"), {{"direction", trimmed(direction)}}));
   }
-  while (out.ends_with('\n')) out.pop_back();
   return out;
 }
 

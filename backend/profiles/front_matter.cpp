@@ -102,6 +102,16 @@ bool plain_key(std::string_view key) {
   return !is_null_text(key) && key != "true" && key != "false";
 }
 
+/// A mapping key, quoted unless YAML reads it back unchanged; the value comes next.
+void emit_key(YAML::Emitter& out, const std::string& key) {
+  out << YAML::Key;
+  if (plain_key(key))
+    out << key;
+  else
+    out << YAML::DoubleQuoted << key;
+  out << YAML::Value;
+}
+
 void emit(YAML::Emitter& out, const json& value) {
   switch (value.type()) {
     case json::value_t::object:
@@ -111,12 +121,7 @@ void emit(YAML::Emitter& out, const json& value) {
       }
       out << YAML::BeginMap;
       for (const auto& [key, member] : value.items()) {
-        out << YAML::Key;
-        if (plain_key(key))
-          out << key;
-        else
-          out << YAML::DoubleQuoted << key;
-        out << YAML::Value;
+        emit_key(out, key);
         emit(out, member);
       }
       out << YAML::EndMap;
@@ -188,12 +193,7 @@ std::string write_front_matter(const std::vector<std::pair<std::string, json>>& 
   out.SetIndent(2);
   out << YAML::BeginMap;
   for (const auto& [key, value] : members) {
-    out << YAML::Key;
-    if (plain_key(key))
-      out << key;
-    else
-      out << YAML::DoubleQuoted << key;
-    out << YAML::Value;
+    emit_key(out, key);
     emit(out, value);
   }
   out << YAML::EndMap;

@@ -116,14 +116,7 @@ std::string write_profile_file(const ProfileRecord& record) {
 
   const Grammar grammar = file_grammar(type);
   std::string out = "---\n" + write_front_matter(members) + "\n---\n\n";
-  static const ProfileSection kEmpty;
-  for (const auto& section : type.sections) {
-    auto it = record.sections.find(std::string(section.key));
-    out +=
-        write_section(section.heading, it == record.sections.end() ? kEmpty : it->second, grammar);
-  }
-  for (const auto& [key, section] : record.sections)
-    if (!find_section(type, key)) out += write_section(key, section, grammar);
+  out += write_sections(record, type, grammar);
   out += std::string(kFullSummaryHeading) + "\n";
   if (!record.full_ai_summary.empty()) out += write_segment(record.full_ai_summary, grammar);
   return out;

@@ -124,7 +124,12 @@ Marker classify(std::string_view line, const Grammar& grammar) {
   return Marker::none;
 }
 
-std::string escape_text(std::string_view text, const Grammar& grammar) {
+namespace {
+
+/// `text` line by line, each line handed to `edit` with its marker found under any leading
+/// backslashes; `edit` appends what the line becomes.
+template <typename Edit>
+std::string edit_lines(std::string_view text, const Grammar& grammar, Edit edit) {
   std::string out;
   out.reserve(text.size());
   bool first = true;
@@ -133,25 +138,25 @@ std::string escape_text(std::string_view text, const Grammar& grammar) {
     first = false;
     std::string_view bare = line;
     while (bare.starts_with('\\')) bare.remove_prefix(1);
-    if (classify(bare, grammar) != Marker::none) out += '\\';
-    out += line;
+    edit(out, line, classify(bare, grammar) != Marker::none);
   }
   return out;
 }
 
-std::string unescape_text(std::string_view text, const Grammar& grammar) {
-  std::string out;
-  out.reserve(text.size());
-  bool first = true;
-  for (std::string_view line : split_lines(text)) {
-    if (!first) out += '\n';
-    first = false;
-    std::string_view bare = line;
-    while (bare.starts_with('\\')) bare.remove_prefix(1);
-    if (line.starts_with('\\') && classify(bare, grammar) != Marker::none) line.remove_prefix(1);
+}  // namespace
+
+std::string escape_text(std::string_view text, const Grammar& grammar) {
+  return edit_lines(text, grammar, [](std::string& out, std::string_view line, bool marker) {
+    if (marker) out += '\\';
     out += line;
-  }
-  return out;
+  });
+}
+
+std::string unescape_text(std::string_view text, const Grammar& grammar) {
+  return edit_lines(text, grammar, [](std::string& out, std::string_view line, bool marker) {
+    if (marker && line.starts_with('\\')) line.remove_prefix(1);
+    out += line;
+  });
 }
 
 std::string write_trait(const TraitBlock& block) {
@@ -185,6 +190,20 @@ std::string write_section(std::string_view heading, const ProfileSection& sectio
   if (!section.trait_blocks.empty()) out += '\n';
   if (!section.ai_summary.empty())
     out += std::string(kAiSummary) + "\n" + write_segment(section.ai_summary, grammar);
+  return out;
+}
+
+std::string write_sections(const ProfileRecord& record, const ProfileType& type,
+                           const Grammar& grammar) {
+  std::string out;
+  static const ProfileSection kEmpty;
+  for (const auto& section : type.sections) {
+    auto it = record.sections.find(std::string(section.key));
+    out +=
+        write_section(section.heading, it == record.sections.end() ? kEmpty : it->second, grammar);
+  }
+  for (const auto& [key, section] : record.sections)
+    if (!find_section(type, key)) out += write_section(key, section, grammar);
   return out;
 }
 

@@ -49,6 +49,10 @@ std::optional<TraitHead> parse_trait_line(std::string_view line);
 std::string write_section(std::string_view heading, const ProfileSection& section,
                           const Grammar& grammar);
 
+/// Every section of `record`: the type's, in its order and empty ones too, then any other.
+std::string write_sections(const ProfileRecord& record, const ProfileType& type,
+                           const Grammar& grammar);
+
 /// The text of one section or block as it sits between two marker lines.
 std::string write_segment(std::string_view text, const Grammar& grammar);
 

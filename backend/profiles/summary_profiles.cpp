@@ -100,16 +100,7 @@ std::string compose_summary_text(const ProfileRecord& record, const ProfileType&
                                         [](const auto& entry) { return !entry.second.empty(); });
   if (!has_sections) return out;
   if (!out.empty()) out += "\n\n";
-  const Grammar grammar = sections_grammar(type);
-  static const ProfileSection kEmpty;
-  for (const auto& section : type.sections) {
-    auto it = record.sections.find(std::string(section.key));
-    out +=
-        write_section(section.heading, it == record.sections.end() ? kEmpty : it->second, grammar);
-  }
-  for (const auto& [key, section] : record.sections)
-    if (!find_section(type, key)) out += write_section(key, section, grammar);
-  return out;
+  return out + write_sections(record, type, sections_grammar(type));
 }
 
 void read_summary_text(std::string_view text, const ProfileType& type, ProfileRecord& into) {

@@ -2,9 +2,8 @@
  * `IncludeOptionsHelpDialog`: what each include option sends, when to use it, and what it costs.
  * Hidden traits are the writer's own: they are never sent, whatever is ticked.
  */
-import { X } from 'lucide-react';
-import { useRef, type ReactNode } from 'react';
-import { useModalFocus } from '../kit/useModalFocus';
+import type { ReactNode } from 'react';
+import { ModalFrame } from '../kit/dialogParts';
 
 interface OptionHelp {
   title: string;
@@ -76,68 +75,52 @@ const combinations: { title: string; text: string }[] = [
 ];
 
 export function IncludeOptionsHelpDialog({ onClose }: { onClose(): void }) {
-  const dialog = useRef<HTMLDivElement>(null);
-  useModalFocus(dialog, onClose);
   return (
-    <div
-      className="fixed inset-0 z-[60] flex items-center justify-center bg-black/60 p-4"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) onClose();
-      }}
+    <ModalFrame
+      title="What each option does"
+      closeTooltip="Close"
+      onClose={onClose}
+      width="max-w-2xl"
+      footer={
+        <button type="button" className="btn" onClick={onClose}>
+          Close
+        </button>
+      }
     >
-      <div
-        ref={dialog}
-        role="dialog"
-        aria-modal="true"
-        aria-label="What each option does"
-        className="flex max-h-[85vh] w-full max-w-2xl flex-col rounded-lg border border-line bg-panel text-ink shadow-2xl"
-      >
-        <header className="flex items-center justify-between border-b border-line px-5 py-3">
-          <h2 className="text-lg font-semibold">What each option does</h2>
-          <button type="button" title="Close" aria-label="Close" onClick={onClose} className="rounded p-1 text-muted hover:text-ink">
-            <X size={18} aria-hidden />
-          </button>
-        </header>
-        <div className="min-h-0 flex-1 space-y-5 overflow-y-auto px-5 py-4 text-sm leading-relaxed">
-          <p>
-            When you attach a profile to the AI chat, you decide which slices of it the AI sees. Each option below sends a
-            different portion of the profile, and they combine. The token estimate in the configure panel updates as you toggle
-            these on and off, so you can balance richness against cost.
-          </p>
-          {options.map((option) => (
-            <section key={option.title} className="space-y-1.5">
-              <h3 className="font-semibold text-brand">{option.title}</h3>
-              <p>{option.description}</p>
-              <p>
-                <span className="font-medium">Use it when:</span> {option.useWhen}
-              </p>
-              <p>
-                <span className="font-medium">Skip it when:</span> {option.skipWhen}
-              </p>
-              <p className="text-xs text-muted">{option.cost}</p>
-            </section>
-          ))}
-          <h3 className="border-t border-line pt-4 font-semibold">Combinations to recognize</h3>
-          {combinations.map((combination) => (
-            <section key={combination.title} className="space-y-1">
-              <h4 className="font-medium">{combination.title}</h4>
-              <p className="text-muted">{combination.text}</p>
-            </section>
-          ))}
-          <h3 className="border-t border-line pt-4 font-semibold">A note about Hidden traits</h3>
-          <p>
-            Traits marked [hidden] are kept for you, the writer, and are <em>never sent to the AI</em> — not with Traits ticked,
-            not with everything ticked. They are removed before any request leaves Tessaly, so the AI can neither use nor reveal
-            them. Keep spoilers, planned twists and private notes there. If you want a trait to shape the AI&apos;s writing
-            quietly, give it another importance level, such as Background or Contextual.
-          </p>
-        </div>
-        <footer className="flex justify-end border-t border-line px-5 py-3">
-          <button type="button" className="btn" onClick={onClose}>
-            Close
-          </button>
-        </footer>
+      <div className="space-y-5 text-sm leading-relaxed">
+        <p>
+          When you attach a profile to the AI chat, you decide which slices of it the AI sees. Each option below sends a
+          different portion of the profile, and they combine. The token estimate in the configure panel updates as you toggle
+          these on and off, so you can balance richness against cost.
+        </p>
+        {options.map((option) => (
+          <section key={option.title} className="space-y-1.5">
+            <h3 className="font-semibold text-brand">{option.title}</h3>
+            <p>{option.description}</p>
+            <p>
+              <span className="font-medium">Use it when:</span> {option.useWhen}
+            </p>
+            <p>
+              <span className="font-medium">Skip it when:</span> {option.skipWhen}
+            </p>
+            <p className="text-xs text-muted">{option.cost}</p>
+          </section>
+        ))}
+        <h3 className="border-t border-line pt-4 font-semibold">Combinations to recognize</h3>
+        {combinations.map((combination) => (
+          <section key={combination.title} className="space-y-1">
+            <h4 className="font-medium">{combination.title}</h4>
+            <p className="text-muted">{combination.text}</p>
+          </section>
+        ))}
+        <h3 className="border-t border-line pt-4 font-semibold">A note about Hidden traits</h3>
+        <p>
+          Traits marked [hidden] are kept for you, the writer, and are <em>never sent to the AI</em> — not with Traits ticked,
+          not with everything ticked. They are removed before any request leaves Tessaly, so the AI can neither use nor reveal
+          them. Keep spoilers, planned twists and private notes there. If you want a trait to shape the AI&apos;s writing
+          quietly, give it another importance level, such as Background or Contextual.
+        </p>
       </div>
-    </div>
+    </ModalFrame>
   );
 }
