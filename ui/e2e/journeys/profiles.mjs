@@ -141,11 +141,16 @@ journey('profiles: find and replace across the name, a trait and the full summar
     await seeText(page, '1 of 3');
     await find.getByLabel('Find', { exact: true }).press('Enter');
     await seeText(page, '2 of 3');
-    const selected = await page.evaluate(() => {
-      const el = document.activeElement;
-      return { field: el?.getAttribute('data-pb-field'), text: el?.value?.slice(el.selectionStart, el.selectionEnd) };
-    });
-    check(selected.field?.endsWith(':description') && selected.text === 'Kael', `the second match is revealed: ${JSON.stringify(selected)}`);
+    // The match is revealed on the next frame, after the counter has updated.
+    await poll(
+      () =>
+        page.evaluate(() => {
+          const el = document.activeElement;
+          return { field: el?.getAttribute('data-pb-field'), text: el?.value?.slice(el.selectionStart, el.selectionEnd) };
+        }),
+      (selected) => selected.field?.endsWith(':description') && selected.text === 'Kael',
+      { what: 'the second match revealed' },
+    );
     await find.getByRole('checkbox', { name: 'Match case' }).check();
     await seeText(page, 'No matches');
     await find.getByRole('checkbox', { name: 'Match case' }).uncheck();
