@@ -15,8 +15,8 @@ run: build
 serve: build
 	@scripts/serve.sh $(BUILD)
 
-test: build
-	@scripts/test.sh $(BUILD)
+test: deps
+	@scripts/test.sh $(BUILD)  # builds first, as its first timed stage
 
 soak: build
 	@scripts/soak.sh $(BUILD)

@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm chromium xvfb xauth fonts-dejavu-core
   epubcheck libreoffice-writer-nogui pandoc
-  mythes-en-us ripgrep
+  mythes-en-us ripgrep ccache
 )
 
 missing=()

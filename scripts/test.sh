@@ -1,33 +1,66 @@
 #!/usr/bin/env bash
-# Everything: backend tests, the same under ASan+UBSan, interface unit tests, browser journeys,
-# and the desktop host's smoke test under Xvfb.
+# Everything: the build, backend tests, the same under ASan+UBSan, interface unit tests, browser
+# journeys and the desktop host's smoke test under Xvfb. Prints what each stage took at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 jobs=$(nproc)
 
-echo "== backend floors"
-scripts/check-backend-floors.sh
+stage_names=()
+stage_seconds=()
+current=""
+started=0
 
-echo "== backend tests"
-(cd "$build" && ctest --output-on-failure -j"$jobs")
+report() {
+  local status=$?
+  [[ -n "$current" ]] && stage_names+=("$current (stopped)") && stage_seconds+=($((SECONDS - started)))
+  ((${#stage_names[@]})) || return $status
+  echo
+  echo "== time per stage"
+  local total=0
+  for i in "${!stage_names[@]}"; do
+    printf '  %-58s %4dm %02ds\n' "${stage_names[$i]}" $((stage_seconds[i] / 60)) $((stage_seconds[i] % 60))
+    total=$((total + stage_seconds[i]))
+  done
+  printf '  %-58s %4dm %02ds\n' "total" $((total / 60)) $((total % 60))
+  return $status
+}
+trap report EXIT
 
-echo "== backend tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSALY_SANITIZE=ON \
-  -DTESSALY_BUILD_HOST=OFF -DTESSALY_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
+# stage "name" command…: runs one stage and notes its time.
+stage() {
+  current=$1
+  shift
+  echo "== $current"
+  started=$SECONDS
+  "$@"
+  stage_names+=("$current")
+  stage_seconds+=($((SECONDS - started)))
+  current=""
+}
+
+backend_tests() { (cd "$build" && ctest --output-on-failure --progress -j"$jobs"); }
+
+sanitizer_build() {
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSALY_SANITIZE=ON \
+    -DTESSALY_BUILD_HOST=OFF -DTESSALY_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-asan -j"$jobs"
+}
+
 # The export validators (epubcheck, LibreOffice) ran above; they test the files, not our memory.
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" -E ExportValidators)
+sanitizer_tests() {
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --progress -j"$jobs" -E ExportValidators)
+}
 
-echo "== interface unit tests"
-(cd ui && npm run --silent typecheck && npx vitest run)
+interface_tests() { (cd ui && npm run --silent typecheck && npx vitest run); }
 
-if [[ -f ui/e2e/run.mjs ]]; then
-  echo "== browser journeys"
-  (cd ui && node e2e/run.mjs "../$build/bin/tessaly-backend")
-fi
+journeys() { (cd ui && node e2e/run.mjs "../$build/bin/tessaly-backend" --workers 2); }
 
-if [[ -x scripts/host-smoke.sh ]]; then
-  echo "== desktop host smoke test"
-  scripts/host-smoke.sh "$build"
-fi
+stage "build (interface, backend, host, benchmarks)" scripts/build.sh "$build"
+stage "backend floors" scripts/check-backend-floors.sh
+stage "backend tests" backend_tests
+stage "sanitizer build" sanitizer_build
+stage "backend tests under AddressSanitizer + UndefinedBehaviorSanitizer" sanitizer_tests
+stage "interface unit tests" interface_tests
+stage "browser journeys" journeys
+stage "desktop host smoke test" scripts/host-smoke.sh "$build"

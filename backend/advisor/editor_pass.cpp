@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using ai::fill;
 
 // Reviews ask for judgement, but the answer must be well-formed JSON with exact quotes.
-constexpr double kTemperature = 0.3;
+constexpr double kPassTemperature = 0.3;
 constexpr int kMaxIssuesPerPart = 25;
 // A pass is one review of a chapter or a passage; a text needing more requests than this is a
 // manuscript, and would cost the author far more than they meant to spend.
@@ -109,7 +109,7 @@ PassResult run_editor_pass(ai::AiService& ai, const PassRequest& request) {
                                    {"part_note", part_note},
                                    {"text", std::string(parts[i])}});
     ai::AiJsonReply reply = ai.send_for_json(
-        call.target, {{"system", call.system}, {"user", user}}, request.cancelled, kTemperature);
+        call.target, {{"system", call.system}, {"user", user}}, request.cancelled, kPassTemperature);
     result.usage.add(reply.usage);
     const auto list = issue_list(reply.value);
     if (!list)

@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 7> kModifiers = {
 // A passage marked in a chapter, not a chapter: anything longer is not one.
 constexpr size_t kMaxPassageBytes = 40'000;
 // Revisions are asked to differ from what the author already has.
-constexpr double kTemperature = 0.8;
+constexpr double kRevisionTemperature = 0.8;
 
 std::string modifier_instruction(const std::string& modifier) {
   if (modifier == "default")
@@ -75,7 +75,7 @@ Revision revise_suggestion(ai::AiService& ai, const RevisionRequest& request) {
                                                {"instruction", instruction},
                                                {"reference", chips.empty() ? "" : "\n" + chips}});
   ai::AiReply reply = ai.send(call.target, {{"system", call.system}, {"user", user}},
-                              request.cancelled, kTemperature);
+                              request.cancelled, kRevisionTemperature);
   return {suggestion_in(reply.content, quote), reply.usage};
 }
 

@@ -65,6 +65,12 @@ json parse_object_body(const std::string& body) {
   return parsed;
 }
 
+std::string stored_string(const json& object, std::string_view key, std::string fallback) {
+  if (!object.is_object()) return fallback;
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::move(fallback);
+}
+
 std::string field_name(std::string_view where, std::string_view key) {
   return where.empty() ? std::string(key) : fmt::format("{}.{}", where, key);
 }

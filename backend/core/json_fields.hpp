@@ -72,6 +72,10 @@ std::vector<json> require_object_list(const json& object, std::string_view key,
 std::vector<long long> require_integer_list(const json& object, std::string_view key,
                                             std::string_view where = {});
 
+/// A text member of a file the app wrote, read leniently: `fallback` when it is absent or not a
+/// text (a hand-edited file never stops a project from opening).
+std::string stored_string(const json& object, std::string_view key, std::string fallback = {});
+
 /// The name of a member of a nested object as refusals show it: "providers[2].id".
 std::string field_name(std::string_view where, std::string_view key);
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,14 @@ inline std::string_view trim_view(std::string_view text) {
 
 /// trim_view as an owned string.
 inline std::string trimmed(std::string_view text) { return std::string(trim_view(text)); }
+
+/// True when both texts hold the same letters, upper and lower case alike (ASCII).
+inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 /// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
 /// U+10FFFF).

@@ -117,7 +117,8 @@ std::string write_profile_file(const ProfileRecord& record) {
   const Grammar grammar = file_grammar(type);
   std::string out = "---\n" + write_front_matter(members) + "\n---\n\n";
   out += write_sections(record, type, grammar);
-  out += std::string(kFullSummaryHeading) + "\n";
+  out += kFullSummaryHeading;
+  out += '\n';
   if (!record.full_ai_summary.empty()) out += write_segment(record.full_ai_summary, grammar);
   return out;
 }

@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "core/error.hpp"
+#include "core/text.hpp"
 
 namespace tessaly::profiles {
 namespace {
@@ -76,13 +77,6 @@ constexpr ProfileType kTypes[] = {
 constexpr std::array<std::string_view, 5> kLevels = {"core", "present", "background", "contextual",
                                                      "hidden"};
 
-bool same_letters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 }  // namespace
 
 std::span<const ProfileType> profile_types() { return kTypes; }
@@ -109,7 +103,7 @@ const SectionTemplate* find_section(const ProfileType& type, std::string_view ke
 
 const SectionTemplate* section_for_heading(const ProfileType& type, std::string_view heading) {
   for (const auto& section : type.sections)
-    if (same_letters(section.heading, heading) || section.key == heading) return &section;
+    if (core::equal_ignoring_case(section.heading, heading) || section.key == heading) return &section;
   return nullptr;
 }
 
@@ -117,7 +111,7 @@ std::span<const std::string_view> importance_levels() { return kLevels; }
 
 std::optional<std::string_view> importance_level(std::string_view text) {
   for (std::string_view level : kLevels)
-    if (same_letters(level, text)) return level;
+    if (core::equal_ignoring_case(level, text)) return level;
   return std::nullopt;
 }
 

@@ -21,13 +21,6 @@ std::string_view right_trimmed(std::string_view line) {
   return line;
 }
 
-bool same_letters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 /// Lines of `text` split at line feeds; "a\n" gives "a" and "".
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -116,9 +109,9 @@ Marker classify(std::string_view line, const Grammar& grammar) {
       return Marker::heading;
     return Marker::none;
   }
-  if (grammar.ai_summary && same_letters(right_trimmed(core_line), kAiSummary))
+  if (grammar.ai_summary && core::equal_ignoring_case(right_trimmed(core_line), kAiSummary))
     return Marker::ai_summary;
-  if (grammar.full_summary && same_letters(right_trimmed(core_line), kFullSummary))
+  if (grammar.full_summary && core::equal_ignoring_case(right_trimmed(core_line), kFullSummary))
     return Marker::full_summary;
   if (grammar.traits && parse_trait_line(core_line)) return Marker::trait;
   return Marker::none;

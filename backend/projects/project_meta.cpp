@@ -16,11 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string text_member(const json& object, const char* key, std::string fallback) {
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
-
 std::optional<std::string> optional_member(const json& object, const char* key) {
   auto it = object.find(key);
   if (it == object.end() || !it->is_string() || it->get<std::string>().empty()) return std::nullopt;
@@ -68,20 +63,20 @@ ProjectMeta read_meta(const fs::path& root) {
     throw core::conflict(fmt::format("The project file {} is damaged (not a JSON object).",
                                      meta_file(root).string()));
   ProjectMeta meta;
-  meta.id = text_member(stored, "id", "");
-  meta.title = text_member(stored, "title", root.filename().string());
-  meta.description = text_member(stored, "description", "");
-  meta.story_type = text_member(stored, "story_type", meta.story_type);
+  meta.id = core::stored_string(stored, "id", "");
+  meta.title = core::stored_string(stored, "title", root.filename().string());
+  meta.description = core::stored_string(stored, "description", "");
+  meta.story_type = core::stored_string(stored, "story_type", meta.story_type);
   meta.content_mode_default =
-      text_member(stored, "content_mode_default", meta.content_mode_default);
+      core::stored_string(stored, "content_mode_default", meta.content_mode_default);
   meta.default_model = optional_member(stored, "default_model");
-  meta.outline_template = text_member(stored, "outline_template", meta.outline_template);
-  meta.genre = text_member(stored, "genre", "");
-  meta.tone = text_member(stored, "tone", "");
-  meta.cost_tier = text_member(stored, "cost_tier", meta.cost_tier);
+  meta.outline_template = core::stored_string(stored, "outline_template", meta.outline_template);
+  meta.genre = core::stored_string(stored, "genre", "");
+  meta.tone = core::stored_string(stored, "tone", "");
+  meta.cost_tier = core::stored_string(stored, "cost_tier", meta.cost_tier);
   meta.series_id = optional_member(stored, "series_id");
   meta.series_path = optional_member(stored, "series_path");
-  meta.created_at = text_member(stored, "created_at", "");
+  meta.created_at = core::stored_string(stored, "created_at", "");
   // A book follows its series folder when the series was moved or copied as a whole.
   if (meta.series_id) {
     if (auto series = read_series_if_any(root.parent_path());

@@ -20,11 +20,6 @@ using nlohmann::json;
 
 fs::path series_file(const fs::path& folder) { return folder / "series.json"; }
 
-std::string text_member(const json& object, const char* key, std::string fallback = "") {
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
-
 }  // namespace
 
 std::optional<SeriesMeta> read_series_if_any(const fs::path& folder) {
@@ -37,12 +32,12 @@ std::optional<SeriesMeta> read_series_if_any(const fs::path& folder) {
     return std::nullopt;
   }
   SeriesMeta meta;
-  meta.id = text_member(stored, "id");
-  meta.name = text_member(stored, "name", folder.filename().string());
-  meta.genre = text_member(stored, "genre");
-  meta.tone = text_member(stored, "tone");
-  meta.content_mode = text_member(stored, "content_mode", "general");
-  meta.created_at = text_member(stored, "created_at");
+  meta.id = core::stored_string(stored, "id");
+  meta.name = core::stored_string(stored, "name", folder.filename().string());
+  meta.genre = core::stored_string(stored, "genre");
+  meta.tone = core::stored_string(stored, "tone");
+  meta.content_mode = core::stored_string(stored, "content_mode", "general");
+  meta.created_at = core::stored_string(stored, "created_at");
   return meta;
 }
 

@@ -1,5 +1,5 @@
 // Runs the browser journeys against a built backend and interface; builds nothing itself.
-//   node e2e/run.mjs <path-to-tessaly-backend> [journey files…] [--grep text]
+//   node e2e/run.mjs <path-to-tessaly-backend> [journey files…] [--grep text] [--workers N]
 // Without files, every e2e/journeys/*.mjs runs. Closes with "N passed, M failed".
 import { existsSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -11,15 +11,17 @@ function parseArgs(argv) {
   const files = [];
   let grep = null;
   let backendPath = null;
+  let workers = 1;
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--grep') grep = argv[++i] ?? '';
+    else if (argv[i] === '--workers') workers = Number(argv[++i]) || 1;
     else if (!backendPath) backendPath = resolve(argv[i]);
     else files.push(resolve(argv[i]));
   }
-  return { backendPath, files, grep };
+  return { backendPath, files, grep, workers };
 }
 
-const { backendPath, files, grep } = parseArgs(process.argv.slice(2));
+const { backendPath, files, grep, workers } = parseArgs(process.argv.slice(2));
 if (!backendPath || !existsSync(backendPath)) {
   console.error(`usage: node e2e/run.mjs <path-to-tessaly-backend> [journey files…] [--grep text]\nno backend at ${backendPath}`);
   process.exit(2);
@@ -43,7 +45,7 @@ let passed = 0;
 let failed = 0;
 const browser = chosen.length ? await launchBrowser() : null;
 
-for (const item of chosen) {
+async function runOne(item) {
   const started = Date.now();
   let backend = null;
   let context = null;
@@ -57,20 +59,29 @@ for (const item of chosen) {
     console.log(`  ✓ ${item.name} (${Date.now() - started} ms)`);
   } catch (error) {
     failed++;
-    console.log(`  ✗ ${item.name} (${Date.now() - started} ms)\n      ${String(error?.stack ?? error).split('\n').slice(0, 6).join('\n      ')}`);
+    const lines = [`  ✗ ${item.name} (${Date.now() - started} ms)`, `      ${String(error?.stack ?? error).split('\n').slice(0, 6).join('\n      ')}`];
     const pages = context?.pages() ?? [];
     if (pages.length) {
       const shot = join(tmpdir(), `tessaly-e2e-failed-${item.name.replace(/\W+/g, '-')}.png`);
       await pages[0].screenshot({ path: shot }).catch(() => undefined);
-      console.log(`      screenshot: ${shot}`);
+      lines.push(`      screenshot: ${shot}`);
     }
-    if (page?.problems?.length) console.log(`      page errors: ${page.problems.join(' | ')}`);
-    if (backend) console.log(`      backend log:\n${backend.log().split('\n').slice(-8).join('\n')}`);
+    if (page?.problems?.length) lines.push(`      page errors: ${page.problems.join(' | ')}`);
+    if (backend) lines.push(`      backend log:\n${backend.log().split('\n').slice(-8).join('\n')}`);
+    console.log(lines.join('\n'));
   } finally {
     await context?.close().catch(() => undefined);
     await backend?.dispose();
   }
 }
+
+// Journeys are independent (each has its own backend, HOME and browser context), so a few run at
+// once in one browser; the queue keeps the order of the files.
+const queue = [...chosen];
+const workerCount = Math.max(1, Math.min(workers, queue.length));
+await Promise.all(Array.from({ length: workerCount }, async () => {
+  for (let item = queue.shift(); item; item = queue.shift()) await runOne(item);
+}));
 await browser?.close();
 
 console.log(`${passed} passed, ${failed} failed`);

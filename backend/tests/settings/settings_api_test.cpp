@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/settings_fixture.hpp"
 #include "support/test_service.hpp"
 
 namespace tessaly::testing {
@@ -11,12 +12,6 @@ const json* find_provider(const json& settings, const std::string& id) {
   for (const auto& p : settings["providers"])
     if (p["id"] == id) return &p;
   return nullptr;
-}
-
-json providers_with(json providers, const std::string& id, const json& changes) {
-  for (auto& p : providers)
-    if (p["id"] == id) p.update(changes);
-  return providers;
 }
 
 TEST(Settings, AFreshRecordHasEveryDefault) {

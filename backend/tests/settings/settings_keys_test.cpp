@@ -5,18 +5,13 @@
 #include "core/json_fields.hpp"
 #include "settings/secret_store.hpp"
 #include "settings/settings_store.hpp"
+#include "settings/settings_fixture.hpp"
 #include "support/test_service.hpp"
 
 namespace tessaly::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-json providers_with(json providers, const std::string& id, const json& changes) {
-  for (auto& p : providers)
-    if (p["id"] == id) p.update(changes);
-  return providers;
-}
 
 json without(json providers, const std::string& id) {
   json kept = json::array();

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <fmt/core.h>
+
 #include "support/temp_home.hpp"
 
 namespace tessaly::testing {
@@ -30,7 +32,7 @@ BackendProcess::BackendProcess(const std::filesystem::path& home, int port)
     : log_(home / "backend.log"), port_(port ? port : free_port()) {
   const std::string port_text = std::to_string(port_);
   const std::string home_env = "HOME=" + home.string();
-  const std::string token_env = std::string("TESSALY_SESSION_TOKEN=") + kToken;
+  const std::string token_env = fmt::format("TESSALY_SESSION_TOKEN={}", kToken);
   std::vector<const char*> env = {home_env.c_str(), token_env.c_str(), "PATH=/usr/bin:/bin",
                                   nullptr};
   pid_ = ::fork();
