@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 kills=${KILLS:-2000}
 echo "== crash soak: $kills kills"
-TESSALY_CRASH_KILLS=$kills "$build/backend/tests/tessaly_app_tests" --gtest_filter='CrashWhileSaving.*'
+TESSALY_CRASH_KILLS=$kills "$build/backend/tests/tessaly_tests" --gtest_filter='CrashWhileSaving.*'

@@ -39,7 +39,8 @@ stage() {
   current=""
 }
 
-backend_tests() { (cd "$build" && ctest --output-on-failure --progress -j"$jobs"); }
+# The backend's tests in shards (backend/tests/CMakeLists.txt), and the host's own tests.
+backend_tests() { (cd "$build" && ctest -C shards -L 'shard|host' --output-on-failure -j"$jobs"); }
 
 sanitizer_build() {
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSALY_SANITIZE=ON \
@@ -49,7 +50,8 @@ sanitizer_build() {
 
 # The export validators (epubcheck, LibreOffice) ran above; they test the files, not our memory.
 sanitizer_tests() {
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --progress -j"$jobs" -E ExportValidators)
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 GTEST_FILTER='-ExportValidators.*' \
+    ctest -C shards -L shard --output-on-failure -j"$jobs")
 }
 
 interface_tests() { (cd ui && npm run --silent typecheck && npx vitest run); }

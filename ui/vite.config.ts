@@ -18,9 +18,17 @@ export default defineConfig({
   build: { outDir: '../dist', emptyOutDir: true, chunkSizeWarningLimit: 4096 },
   // The change log at the repository's root is bundled with the interface.
   server: { port: 5173, strictPort: true, fs: { allow: ['.', '../CHANGELOG.md'] } },
+  // Pure logic (*.test.ts) runs in Node; components (*.test.tsx), and the few logic tests that need
+  // a page (their first line says `@vitest-environment jsdom`), in jsdom, whose set-up is most of
+  // a file's time.
   test: {
-    environment: 'jsdom',
-    include: ['**/*.test.{ts,tsx}'],
+    pool: 'threads',
+    // One worker per core (the default leaves one core idle, half the machine on two cores).
+    maxWorkers: '100%',
     exclude: ['node_modules/**', 'e2e/**'],
+    projects: [
+      { extends: true, test: { name: 'logic', environment: 'node', include: ['**/*.test.ts'] } },
+      { extends: true, test: { name: 'components', environment: 'jsdom', include: ['**/*.test.tsx'] } },
+    ],
   },
 });

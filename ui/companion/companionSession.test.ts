@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ContextChip, ProjectRecord } from '../api/records';
 import { createAttachedChipsStore } from '../context';

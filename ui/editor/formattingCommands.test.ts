@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { undo } from '@codemirror/commands';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { EditorHandle } from './EditorHandle';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it } from 'vitest';
 import { ISSUE_CLICK_EVENT, issueIdsAt, type IssueClickDetail, type LocatedIssue } from './issueMarks';
 import { createTestEditor, type TestEditor } from './testing';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { getSearchQuery, searchPanelOpen } from '@codemirror/search';
 import { afterEach, describe, expect, it } from 'vitest';
 import { createTestEditor, type TestEditor } from './testing';

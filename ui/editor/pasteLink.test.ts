@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { ensureSyntaxTree } from '@codemirror/language';
 import { EditorSelection, EditorState } from '@codemirror/state';
 import { afterEach, describe, expect, it } from 'vitest';

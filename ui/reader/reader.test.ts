@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import { firstChapters, manuscriptToHtml } from './manuscriptHtml';
 import { defaultReaderSettings, READER_SETTINGS_KEY, readReaderSettings, writeReaderSettings } from './readerSettings';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { NO_BREAKS_QUESTION, UNSAVED_QUESTION, runSceneSummaries, type OverwriteAnswer, type RunPorts } from './sceneSummaryRun';
 import { status, stubBackend, unreachable, type SentRequest } from '../api/testBackend';

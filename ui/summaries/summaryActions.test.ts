@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createSummaryActions, type SummaryHost, type SummaryHostState } from './summaryActions';
 import { freshSummaryScope, withoutChapter, isSummaryAncestor } from './summaryScope';

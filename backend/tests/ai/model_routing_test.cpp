@@ -24,7 +24,7 @@ KeyLookup keys_for(std::map<std::string, std::string> keys) {
   };
 }
 
-core::ApiError refusal(const std::function<void()>& call) {
+core::ApiError routing_refusal(const std::function<void()>& call) {
   try {
     call();
   } catch (const core::ApiError& e) {
@@ -92,15 +92,15 @@ TEST(ModelRouting, QualifiedIdsGoDirectOnlyToAProviderThatListsThem) {
 
 TEST(ModelRouting, WithoutAUsableProviderTheAuthorIsToldWhatToConfigure) {
   const auto s = with_default_providers();
-  auto anthropic = refusal([&] { route_model(s, keys_for({}), "anthropic/claude-3.5-sonnet"); });
+  auto anthropic = routing_refusal([&] { route_model(s, keys_for({}), "anthropic/claude-3.5-sonnet"); });
   EXPECT_EQ(anthropic.status(), 400);
   EXPECT_TRUE(has(anthropic, "Add an API key for Anthropic")) << anthropic.detail();
   EXPECT_TRUE(has(anthropic, "OpenRouter API key"));
 
-  auto unknown = refusal([&] { route_model(s, keys_for({}), "mistralai/mistral-nemo"); });
+  auto unknown = routing_refusal([&] { route_model(s, keys_for({}), "mistralai/mistral-nemo"); });
   EXPECT_TRUE(has(unknown, "add a provider with the id 'mistralai'")) << unknown.detail();
 
-  auto unlisted = refusal([&] { route_model(s, keys_for({{"openai", "k1"}}), "openai/gpt-4o"); });
+  auto unlisted = routing_refusal([&] { route_model(s, keys_for({{"openai", "k1"}}), "openai/gpt-4o"); });
   EXPECT_EQ(unlisted.status(), 400);
   EXPECT_TRUE(has(unlisted, "not among the models listed for OpenAI")) << unlisted.detail();
   EXPECT_TRUE(has(unlisted, "Add 'gpt-4o' to its models")) << unlisted.detail();
@@ -108,7 +108,7 @@ TEST(ModelRouting, WithoutAUsableProviderTheAuthorIsToldWhatToConfigure) {
   auto emptied = s;
   for (auto& p : emptied.providers)
     if (p.id == "ollama") p.base_url.clear();
-  EXPECT_EQ(refusal([&] { route_model(emptied, keys_for({}), "ollama/llama3.1"); }).status(), 400);
+  EXPECT_EQ(routing_refusal([&] { route_model(emptied, keys_for({}), "ollama/llama3.1"); }).status(), 400);
 }
 
 TEST(ModelRouting, TheModelIsTheRequestsThenTheProjectsThenTheGlobalDefault) {
@@ -118,7 +118,7 @@ TEST(ModelRouting, TheModelIsTheRequestsThenTheProjectsThenTheGlobalDefault) {
   EXPECT_EQ(choose_model("  ", "proj/model", s), "proj/model");
   EXPECT_EQ(choose_model(std::nullopt, std::nullopt, s), "global/model");
   s.default_model = "";
-  auto none = refusal([&] { choose_model(std::nullopt, "", s); });
+  auto none = routing_refusal([&] { choose_model(std::nullopt, "", s); });
   EXPECT_EQ(none.status(), 400);
   EXPECT_TRUE(has(none, "Pick a default model in Settings"));
 }
@@ -158,13 +158,13 @@ TEST(ModelRules, AllowlistBlocklistAndContentModesRefuseClearly) {
     if (c.refusal.empty()) {
       EXPECT_NO_THROW(check_model_allowed(s, c.model, c.mode));
     } else {
-      auto e = refusal([&] { check_model_allowed(s, c.model, c.mode); });
+      auto e = routing_refusal([&] { check_model_allowed(s, c.model, c.mode); });
       EXPECT_EQ(e.status(), 400);
       EXPECT_TRUE(has(e, c.refusal)) << e.detail();
       EXPECT_TRUE(has(e, "Settings → Model Routing")) << e.detail();
     }
   }
-  EXPECT_EQ(refusal([] { check_content_mode("spicy"); }).status(), 422);
+  EXPECT_EQ(routing_refusal([] { check_content_mode("spicy"); }).status(), 422);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 constexpr int kDefaultKills = 30;
-constexpr const char* kChapter = "01-the-long-night.md";
+constexpr const char* kChapterFile = "01-the-long-night.md";
 
 int kills_to_run() {
   const char* wanted = std::getenv("TESSALY_CRASH_KILLS");
@@ -73,7 +73,7 @@ std::vector<std::string> temporary_files(const fs::path& folder) {
 /// The index is JSON lines; only its last line may be cut short by a kill.
 void expect_whole_history(const fs::path& root, int kill) {
   std::istringstream index(
-      read_text(root / ".tessaly/history/chapter" / (std::string(kChapter) + ".jsonl")));
+      read_text(root / ".tessaly/history/chapter" / (std::string(kChapterFile) + ".jsonl")));
   std::vector<std::string> lines;
   for (std::string line; std::getline(index, line);) lines.push_back(line);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -98,11 +98,11 @@ TEST(CrashWhileSaving, TheChapterIsAlwaysOneWholeVersionAndNoTemporaryFileStays)
                                "application/json");
     ASSERT_TRUE(created && created->status == 200);
     root = json::parse(created->body)["root_path"].get<std::string>();
-    json save = {{"folder_path", root.string()}, {"filename", kChapter}, {"content", version(0)}};
+    json save = {{"folder_path", root.string()}, {"filename", kChapterFile}, {"content", version(0)}};
     auto saved = client.Post("/api/documents/chapter", save.dump(), "application/json");
     ASSERT_TRUE(saved && saved->status == 200);
   }
-  const fs::path chapter = root / "manuscript" / kChapter;
+  const fs::path chapter = root / "manuscript" / kChapterFile;
 
   std::mt19937 random(std::random_device{}());
   int confirmed = 0;  // the newest version the backend said it saved
@@ -124,7 +124,7 @@ TEST(CrashWhileSaving, TheChapterIsAlwaysOneWholeVersionAndNoTemporaryFileStays)
       while (saving) {
         const int n = next++;
         json body = {
-            {"folder_path", root.string()}, {"filename", kChapter}, {"content", version(n)}};
+            {"folder_path", root.string()}, {"filename", kChapterFile}, {"content", version(n)}};
         auto reply = saver_client.Post("/api/documents/chapter", body.dump(), "application/json");
         if (!reply || reply->status != 200) break;  // the backend is gone
         acked = n;

@@ -50,7 +50,7 @@ std::string concrete_path(const std::string& pattern, const std::string& part = 
   return out;
 }
 
-std::string nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string deep_array(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 /// Every file under `folder` with its content (links by their target), except under `skip`.
 std::map<std::string, std::string> snapshot(const fs::path& folder,
@@ -201,7 +201,7 @@ class EveryRoute : public ::testing::TestWithParam<core::Route> {
     }
     for (json other : {json(nullptr), json(12345), json(-1), json(1.5), json(true),
                        json::array({1, 2}), json::array({nullptr}), json::object({{"a", 1}}),
-                       json::object({{"a", nullptr}}), json::parse(nested(60))})
+                       json::object({{"a", nullptr}}), json::parse(deep_array(60))})
       values.push_back(other);
     return values;
   }
@@ -306,8 +306,8 @@ TEST_P(EveryRoute, BadBodiesAndAddressesGetA4xx) {
       "\"text\"",
       "null",
       "{\"a\": \"\xff\xfe\"}",
-      "{\"a\": " + nested(100'000) + "}",
-      nested(65),
+      "{\"a\": " + deep_array(100'000) + "}",
+      deep_array(65),
       "{\"a\": \"" + std::string(kHugeBytes, 'a') + "\"}",
   };
   for (const auto& body : bodies) {

@@ -8,7 +8,7 @@ namespace {
 
 using documents::split_scenes;
 
-std::vector<std::string> texts(const documents::SceneSplit& split) {
+std::vector<std::string> scene_texts(const documents::SceneSplit& split) {
   std::vector<std::string> out;
   for (const auto& scene : split.scenes) out.push_back(scene.text);
   return out;
@@ -40,7 +40,7 @@ TEST(SceneSplit, EdgeShapes) {
     SCOPED_TRACE(c.name);
     auto split = split_scenes(c.chapter);
     EXPECT_EQ(split.hr_count, c.hr_count);
-    EXPECT_EQ(texts(split), c.scenes);
+    EXPECT_EQ(scene_texts(split), c.scenes);
     for (size_t i = 0; i < split.scenes.size(); ++i)
       EXPECT_EQ(split.scenes[i].index, static_cast<int>(i) + 1);
   }

@@ -7,7 +7,7 @@ namespace {
 
 using PackageStructure = ExportTest;
 
-std::vector<std::string> texts(const pugi::xpath_node_set& nodes) {
+std::vector<std::string> node_texts(const pugi::xpath_node_set& nodes) {
   std::vector<std::string> out;
   for (const auto& node : nodes) out.push_back(node.node().text().get());
   return out;
@@ -129,7 +129,7 @@ TEST_F(PackageStructure, Ebook) {
   }
 
   auto nav = parse_xml(files["OEBPS/nav.xhtml"].data);
-  EXPECT_EQ(texts(nav->select_nodes("//nav[@epub:type='toc']/ol/li/a")),
+  EXPECT_EQ(node_texts(nav->select_nodes("//nav[@epub:type='toc']/ol/li/a")),
             (std::vector<std::string>{"Arrival", "No heading", "The End"}));
   auto title_page = parse_xml(files["OEBPS/title.xhtml"].data);
   EXPECT_STREQ(title_page->select_node("//h1").node().text().get(), "Book");
@@ -140,7 +140,7 @@ TEST_F(PackageStructure, Ebook) {
   EXPECT_STREQ(section.select_node("p/em").node().text().get(), "Salt Harbour");
   EXPECT_STREQ(section.select_node("p/strong").node().text().get(), "no");
   EXPECT_STREQ(section.select_node("p[@class='scene-break']").node().text().get(), "* * *");
-  EXPECT_EQ(texts(section.select_nodes("blockquote/p")), (std::vector<std::string>{"She said: \"Wait & see: 1 < 2 > 0.\""}));
+  EXPECT_EQ(node_texts(section.select_nodes("blockquote/p")), (std::vector<std::string>{"She said: \"Wait & see: 1 < 2 > 0.\""}));
   EXPECT_EQ(section.select_nodes("ul/li").size(), 2u);
   EXPECT_EQ(section.select_nodes("ul/li/ol/li").size(), 2u);
   EXPECT_STREQ(section.select_node("p/a").node().attribute("href").value(), "https://example.com/map?a=1&b=two%20words");

@@ -10,10 +10,6 @@
 namespace tessaly::testing {
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 std::string fmt_message(int n) { return "earlier message " + std::to_string(n); }
 
 class HelpApi : public ::testing::Test {

@@ -6,13 +6,12 @@
 
 #include "help/guide_index.hpp"
 #include "help/offline_answer.hpp"
+#include "support/test_service.hpp"
 
 namespace tessaly::help {
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using testing::contains;
 
 TEST(PlainText, DropsMarkdownMarksAndJoinsWrappedLines) {
   struct Case {

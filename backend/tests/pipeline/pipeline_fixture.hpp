@@ -16,10 +16,6 @@ namespace tessaly::testing {
 
 namespace fs = std::filesystem;
 
-inline bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 /// `words` words of prose for a chapter, in sentences of ten words a line
 /// ("Sentence 3 of chapter 2 keeps the harbour lamp burning.").
 inline std::string prose(int unit, int words) {

@@ -21,7 +21,7 @@ RunState running_at(const std::string& phase, size_t index = 1, std::vector<int>
 int status_of(const core::ApiError& error) { return error.status(); }
 
 template <typename F>
-int refusal(F&& action) {
+int refused_status(F&& action) {
   try {
     action();
   } catch (const core::ApiError& error) {
@@ -123,18 +123,18 @@ TEST(RunMachine, ANewChapterListReplacesTheUnitsAndForgetsPassesOutsideIt) {
 
 TEST(RunMachine, AdvancingIsRefusedWithoutARunableState) {
   RunState none;
-  EXPECT_EQ(refusal([&] { check_can_advance(none); }), 409);
+  EXPECT_EQ(refused_status([&] { check_can_advance(none); }), 409);
   RunState complete = running_at("finalize");
   complete.status = "complete";
-  EXPECT_EQ(refusal([&] { check_can_advance(complete); }), 409);
+  EXPECT_EQ(refused_status([&] { check_can_advance(complete); }), 409);
   RunState unknown = running_at("polish");
-  EXPECT_EQ(refusal([&] { check_can_advance(unknown); }), 409);
+  EXPECT_EQ(refused_status([&] { check_can_advance(unknown); }), 409);
   RunState no_units = running_at("writer");
   no_units.units.clear();
-  EXPECT_EQ(refusal([&] { check_can_advance(no_units); }), 409);
+  EXPECT_EQ(refused_status([&] { check_can_advance(no_units); }), 409);
   RunState failed = running_at("writer");
   failed.status = "failed";
-  EXPECT_EQ(refusal([&] { check_can_advance(failed); }), 0) << "a failed run can be advanced";
+  EXPECT_EQ(refused_status([&] { check_can_advance(failed); }), 0) << "a failed run can be advanced";
 }
 
 TEST(RunMachine, RetargetingMovesTheRunAndMakesTheChapterPassAgain) {
@@ -169,26 +169,26 @@ TEST(RunMachine, RetargetingMovesTheRunAndMakesTheChapterPassAgain) {
 TEST(RunMachine, RetargetingRefusesWhatCannotBeChosen) {
   RunState state = running_at("writer");
   for (const char* phase : {"verify_unit", "assemble", "adversarial", "finalize", "polish", ""})
-    EXPECT_EQ(refusal([&] { retarget(state, phase, std::nullopt); }), 400) << phase;
-  EXPECT_EQ(refusal([&] { retarget(state, "writer", 9); }), 400);
+    EXPECT_EQ(refused_status([&] { retarget(state, phase, std::nullopt); }), 400) << phase;
+  EXPECT_EQ(refused_status([&] { retarget(state, "writer", 9); }), 400);
   RunState none;
-  EXPECT_EQ(refusal([&] { retarget(none, "writer", 1); }), 409);
+  EXPECT_EQ(refused_status([&] { retarget(none, "writer", 1); }), 409);
   RunState no_units = running_at("voice");
   no_units.units.clear();
-  EXPECT_EQ(refusal([&] { retarget(no_units, "writer", std::nullopt); }), 409);
+  EXPECT_EQ(refused_status([&] { retarget(no_units, "writer", std::nullopt); }), 409);
   EXPECT_EQ(state.current_phase, "writer") << "a refused move changes nothing";
 }
 
 TEST(RunMachine, AnOverrideIsKeptOnlyForTheCurrentPhaseAndChapter) {
   RunState state = running_at("writer", 1);
-  EXPECT_EQ(refusal([&] { set_override(state, "critics", 2, "x"); }), 409);
-  EXPECT_EQ(refusal([&] { set_override(state, "writer", 3, "x"); }), 409);
-  EXPECT_EQ(refusal([&] { set_override(state, "writer", 2, " \n\t"); }), 400);
+  EXPECT_EQ(refused_status([&] { set_override(state, "critics", 2, "x"); }), 409);
+  EXPECT_EQ(refused_status([&] { set_override(state, "writer", 3, "x"); }), 409);
+  EXPECT_EQ(refused_status([&] { set_override(state, "writer", 2, " \n\t"); }), 400);
   RunState gate = running_at("verify_unit", 1);
-  EXPECT_EQ(refusal([&] { set_override(gate, "verify_unit", 2, "x"); }), 400);
+  EXPECT_EQ(refused_status([&] { set_override(gate, "verify_unit", 2, "x"); }), 400);
   RunState complete = running_at("finalize");
   complete.status = "complete";
-  EXPECT_EQ(refusal([&] { set_override(complete, "finalize", std::nullopt, "x"); }), 409);
+  EXPECT_EQ(refused_status([&] { set_override(complete, "finalize", std::nullopt, "x"); }), 409);
   EXPECT_FALSE(state.pending_override);
 
   set_override(state, "writer", std::nullopt, "  My own chapter.");

@@ -91,8 +91,4 @@ class AiApiTest : public ::testing::Test {
   fs::path root;
 };
 
-inline bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 }  // namespace tessaly::testing

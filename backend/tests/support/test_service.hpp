@@ -54,4 +54,9 @@ class TestService {
   int port_ = 0;
 };
 
+/// True when `part` occurs in `text`.
+inline bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 }  // namespace tessaly::testing
