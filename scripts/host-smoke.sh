@@ -74,11 +74,17 @@ has_line() { [[ -f "$1" ]] && grep -q -- "$2" "$1"; }
 field() { sed -n "s/.*$2=\([^ ]*\).*/\1/p" <<<"$1"; }  # field "line" name
 json() { node -e "const p = require('$1'); const v = ($2); process.stdout.write(String(v))"; }
 
-# start_host NAME [probe]: the host copy in $app, stderr to $tmp/NAME.err; prints nothing, sets host_pid.
+# The probe for a host whose backend cannot start: it asks the backend once instead of waiting
+# twenty seconds for it.
+probe_without_backend="$tmp/probe-without-backend.js"
+sed 's/^const backendAttempts = 100;$/const backendAttempts = 1;/' "$probe" >"$probe_without_backend"
+
+# start_host NAME [PROBE]: the host copy in $app, stderr to $tmp/NAME.err, the page probed with the
+# script PROBE when given; prints nothing, sets host_pid.
 start_host() {
   local name=$1
-  if [[ ${2:-} == probe ]]; then
-    TESSALY_STUB_LOG="$tmp/$name.stub" TESSALY_HOST_PROBE="$probe" TESSALY_HOST_PROBE_OUT="$tmp/$name.json" \
+  if [[ -n ${2:-} ]]; then
+    TESSALY_STUB_LOG="$tmp/$name.stub" TESSALY_HOST_PROBE="$2" TESSALY_HOST_PROBE_OUT="$tmp/$name.json" \
       "$app/tessaly" 2>"$tmp/$name.err" &
   else
     TESSALY_STUB_LOG="$tmp/$name.stub" "$app/tessaly" 2>"$tmp/$name.err" &
@@ -107,7 +113,7 @@ wait_for 10 has_line "$tmp/stale.stub" "^listening" || bad "the stale stub did n
 stale_pid=$(head -1 "$tmp/stale.pid")
 started+=("$stale_pid")
 
-start_host main probe
+start_host main "$probe"
 if ! wait_for 45 test -f "$tmp/main.json"; then
   bad "the page did not load within 45 s"
   cat "$tmp/main.err" >&2
@@ -174,7 +180,7 @@ fi
 
 echo "== no backend executable"
 rm -rf "$app/binaries"
-start_host missing probe
+start_host missing "$probe_without_backend"
 wait_for 45 test -f "$tmp/missing.json" || true
 check "the diagnostic line is printed" grep -q "^Sidecar 'tessaly-backend' not found: ." "$tmp/missing.err"
 check "the window still opens and shows the page" \
@@ -184,7 +190,7 @@ close_host missing
 echo "== a backend that cannot start"
 printf '#!/nonexistent/interpreter\n' >"$app/tessaly-backend"
 chmod +x "$app/tessaly-backend"
-start_host unstartable probe
+start_host unstartable "$probe_without_backend"
 wait_for 45 test -f "$tmp/unstartable.json" || true
 check "the diagnostic line is printed" grep -q "^Failed to spawn backend sidecar: ." "$tmp/unstartable.err"
 check "the window still opens and shows the page" \

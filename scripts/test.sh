@@ -54,7 +54,8 @@ sanitizer_tests() {
     ctest -C shards -L shard --output-on-failure -j"$jobs")
 }
 
-interface_tests() { (cd ui && npm run --silent typecheck && npx vitest run); }
+# The build above has type-checked the interface and checked its floors.
+interface_tests() { (cd ui && npx vitest run); }
 
 journeys() { (cd ui && node e2e/run.mjs "../$build/bin/tessaly-backend" --workers 2); }
 

@@ -36,8 +36,10 @@ out.missingAsset = await status('tessaly://app/assets/no-such-file.js');
 const route = await fetch('tessaly://app/some/client/route');
 out.unknownRoute = { status: route.status, isIndex: (await route.text()).includes('id="root"') };
 
-// The window opens before the backend listens, so the page retries as the home screen does.
-for (let attempt = 0; attempt < 100; attempt += 1) {
+// The window opens before the backend listens, so the page retries as the home screen does
+// (once only where the smoke test starts no backend that could answer).
+const backendAttempts = 100;
+for (let attempt = 0; attempt < backendAttempts; attempt += 1) {
   try {
     const reply = await fetch('http://localhost:8000/api/projects/recent', {
       headers: { Authorization: `Bearer ${out.token.ok}` },
