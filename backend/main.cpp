@@ -10,6 +10,7 @@
 #include "app/app.hpp"
 #include "core/http_api.hpp"
 #include "core/ids.hpp"
+#include "core/warm_memory.hpp"
 
 namespace {
 
@@ -48,6 +49,7 @@ tessaly::core::HttpApi* g_api = nullptr;
 }  // namespace
 
 int main(int argc, char** argv) {
+  tessaly::core::keep_large_buffers_warm();
   Arguments args = parse(argc, argv);
 
   std::string token;
