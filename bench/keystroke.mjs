@@ -4,6 +4,7 @@
 //   node bench/keystroke.mjs build/bin/tessaly-backend
 import { resolve } from 'node:path';
 import { launchBrowser, newContext, openApp, startBackend } from '../ui/e2e/harness.mjs';
+import { bigChapterText } from './support.mjs';
 
 const KEYS = 150;
 const backendPath = resolve(process.argv[2] ?? 'build/bin/tessaly-backend');
@@ -35,9 +36,7 @@ async function typeAndMeasure(page, focus) {
   return latencies[Math.floor(latencies.length * 0.95) - 1];
 }
 
-const words = ['the', 'lantern', 'river', 'quietly', 'Mara', 'crossed', 'over', 'stone', 'and', 'a', 'storm', 'gathered'];
-let text = '# The Long Chapter\n\n';
-for (let i = 1; text.length < 1 << 20; i++) text += words[i % words.length] + (i % 120 === 0 ? '.\n\n' : ' ');
+const text = bigChapterText(1 << 20);
 
 const backend = await startBackend({ backendPath });
 const browser = await launchBrowser();

@@ -14,9 +14,25 @@ echo "== figures beside their references (same run, same machine)"
 node bench/ratios.mjs "$results"/*.json
 
 echo
+echo "== saves from outside beside a bare loopback server writing the same megabyte"
+node bench/saves.mjs "$build"
+
+echo
+echo "== a year of saves and the history's bound"
+"$build/bin/bench/history_year"
+
+echo
+echo "== a series of ten books, 2,000,000 words"
+node bench/series.mjs "$build"
+
+echo
 echo "== the desktop host beside a bare WebKitGTK window"
 scripts/host-bench.sh "$build"
 
 echo
 echo "== typing in the interface beside a bare textarea (Chromium)"
 node bench/keystroke.mjs "$build/bin/tessaly-backend"
+
+echo
+echo "== a long sitting (SITTING_KEYS keys, 200,000 unless set)"
+node bench/sitting.mjs "$build" "${SITTING_KEYS:-200000}"

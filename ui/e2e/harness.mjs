@@ -116,6 +116,8 @@ export async function startBackend({ backendPath, env = {}, home } = {}) {
     home: ownHome,
     url: `http://localhost:${port}/?token=${token}`,
     log: () => log,
+    /** The running backend's process id (null while it is stopped). */
+    pid: () => child?.pid ?? null,
     /** Calls the API as the page would; returns the parsed JSON (throws on a non-2xx reply). */
     async api(method, path, body) {
       const reply = await fetch(`http://localhost:${port}${path}`, {
