@@ -9,6 +9,7 @@
 
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
+#include "core/file_memo.hpp"
 #include "core/paths.hpp"
 #include "documents/document_saves.hpp"
 #include "documents/storage.hpp"
@@ -29,7 +30,7 @@ std::optional<std::string> first_h1(std::string_view content) {
 
 /// The title of a chapter on disk. Most headings sit on the first line, so a short prefix is read
 /// first and the whole file only when the prefix holds no heading.
-std::string title_of_file(const fs::path& path, const std::string& filename) {
+std::string read_title(const fs::path& path, const std::string& filename) {
   constexpr size_t kPrefix = 8192;
   std::ifstream in(path, std::ios::binary);
   std::string prefix(kPrefix, '\0');
@@ -42,6 +43,13 @@ std::string title_of_file(const fs::path& path, const std::string& filename) {
   }
   auto whole = core::read_file(path);
   return chapter_title(whole.value_or(""), filename);
+}
+
+/// The same, read again only once the file changed: the navigator of a book of hundreds of
+/// chapters lists every title on each open and after each save.
+std::string title_of_file(const fs::path& path, const std::string& filename) {
+  static core::FileMemo<std::string> titles;
+  return titles.get(path, [&](const fs::path& file) { return read_title(file, filename); });
 }
 
 /// Keeps a title on one line: line breaks and tabs become blanks.

@@ -2,13 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <mutex>
-#include <string>
-#include <unordered_map>
-
-#include <sys/stat.h>
 
 #include "core/atomic_file.hpp"
+#include "core/file_memo.hpp"
 #include "documents/chapters.hpp"
 #include "documents/storage.hpp"
 
@@ -57,36 +53,12 @@ size_t count_words(std::string_view text) {
 
 size_t manuscript_word_count(const std::filesystem::path& root) {
   // Every save asks for the book's words; only chapters whose file changed are read again.
-  struct Counted {
-    ino_t inode;
-    off_t size;
-    timespec modified;
-    size_t words;
-  };
-  static std::mutex mutex;
-  static std::unordered_map<std::string, Counted> counted;
-
+  static core::FileMemo<size_t> counted;
   size_t words = 0;
-  for (const auto& path : chapter_files(root)) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) continue;
-    const std::string key = path.string();
-    {
-      std::lock_guard guard(mutex);
-      auto known = counted.find(key);
-      if (known != counted.end() && known->second.inode == info.st_ino &&
-          known->second.size == info.st_size &&
-          known->second.modified.tv_sec == info.st_mtim.tv_sec &&
-          known->second.modified.tv_nsec == info.st_mtim.tv_nsec) {
-        words += known->second.words;
-        continue;
-      }
-    }
-    const size_t chapter_words = count_words(core::read_file(path).value_or(""));
-    words += chapter_words;
-    std::lock_guard guard(mutex);
-    counted[key] = {info.st_ino, info.st_size, info.st_mtim, chapter_words};
-  }
+  for (const auto& path : chapter_files(root))
+    words += counted.get(path, [](const auto& file) {
+      return count_words(core::read_file(file).value_or(""));
+    });
   return words;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
+#include "core/file_memo.hpp"
 #include "core/paths.hpp"
 #include "core/text.hpp"
 #include "profiles/profile_file.hpp"
@@ -89,21 +90,25 @@ std::vector<ProfileListEntry> list(const fs::path& folder, const ProfileType& ty
     if (it->is_symlink(ec) || !it->is_regular_file(ec) || !name.ends_with(".md") ||
         name.starts_with("."))
       continue;
-    ProfileListEntry entry{name, std::string(type.key), name.substr(0, name.size() - 3), "", "",
-                           ""};
-    try {
-      if (auto text = read_profile_text(it->path())) {
-        ProfileRecord record = read_profile_file(*text, type, name);
-        entry.name = record.name;
-        entry.role = record.role;
-        entry.status = record.status;
+    // A book may hold hundreds of profiles: each file is parsed again only once it changed.
+    static core::FileMemo<ProfileListEntry> listed;
+    entries.push_back(listed.get(it->path(), [&](const fs::path& path) {
+      ProfileListEntry entry{name, std::string(type.key), name.substr(0, name.size() - 3), "", "",
+                             ""};
+      try {
+        if (auto text = read_profile_text(path)) {
+          ProfileRecord record = read_profile_file(*text, type, name);
+          entry.name = record.name;
+          entry.role = record.role;
+          entry.status = record.status;
+        }
+      } catch (const ProfileFormatError& error) {
+        entry.error = fmt::format("This file cannot be read as a profile: {}.", error.what());
+      } catch (const std::exception&) {
+        entry.error = "This file cannot be read.";
       }
-    } catch (const ProfileFormatError& error) {
-      entry.error = fmt::format("This file cannot be read as a profile: {}.", error.what());
-    } catch (const std::exception&) {
-      entry.error = "This file cannot be read.";
-    }
-    entries.push_back(std::move(entry));
+      return entry;
+    }));
   }
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
     const std::string la = lower(a.name), lb = lower(b.name);

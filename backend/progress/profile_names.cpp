@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 
+#include "core/file_memo.hpp"
 #include "core/paths.hpp"
 #include "documents/chapters.hpp"
 #include "documents/front_matter.hpp"
@@ -83,13 +84,17 @@ std::vector<ProfileName> profiles_of_kind(const fs::path& owner, std::string_vie
       std::string filename = it->path().filename().string();
       if (!it->is_regular_file(ec) || filename.starts_with('.') || !filename.ends_with(".md"))
         continue;
-      std::ifstream in(it->path(), std::ios::binary);
-      std::string text(kHeaderBytes, '\0');
-      in.read(text.data(), kHeaderBytes);
-      text.resize(static_cast<size_t>(in.gcount()));
-      documents::FrontMatter front = documents::read_front_matter(text);
-      std::string name = front.name.empty() ? documents::chapter_title(front.body, filename) : front.name;
-      found.push_back({std::move(name), filename.substr(0, filename.size() - 3)});
+      // The panel asks on every visit; each file is read again only once it changed.
+      static core::FileMemo<ProfileName> named;
+      found.push_back(named.get(it->path(), [&](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text(kHeaderBytes, '\0');
+        in.read(text.data(), kHeaderBytes);
+        text.resize(static_cast<size_t>(in.gcount()));
+        documents::FrontMatter front = documents::read_front_matter(text);
+        std::string name = front.name.empty() ? documents::chapter_title(front.body, filename) : front.name;
+        return ProfileName{std::move(name), filename.substr(0, filename.size() - 3)};
+      }));
     }
   }
   std::sort(found.begin(), found.end(),
