@@ -4,6 +4,7 @@
 // p50 and p95 over 100 saves each, the two servers taking turns.
 //   node bench/saves.mjs build
 import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -11,6 +12,12 @@ import { startBackend } from '../ui/e2e/harness.mjs';
 import { bigChapterText, percentile, waitForHealth } from './support.mjs';
 
 const SAVES = 100;
+
+/** Minor page faults of a process so far: a save that takes fresh memory faults its pages in. */
+const minorFaults = (pid) => {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[7]);
+};
 const build = resolve(process.argv[2] ?? 'build');
 
 const text = bigChapterText(1 << 20);
@@ -38,6 +45,7 @@ try {
 
   const tessaly = [];
   const bare = [];
+  const faultsBefore = [minorFaults(backend.pid()), minorFaults(floor.pid)];
   for (let i = 0; i < SAVES; i++) {
     // Each save a different text, so each keeps the version it replaces, as typing does.
     const body = JSON.stringify({ folder_path: record.root_path, filename: chapter.filename, content: `${text}${i}`, base_version: version });
@@ -46,11 +54,13 @@ try {
     tessaly.push(ms);
     bare.push((await post(floorPort, '/save', body))[0]);
   }
+  const faults = [minorFaults(backend.pid()) - faultsBefore[0], minorFaults(floor.pid) - faultsBefore[1]].map((n) => (n / SAVES).toFixed(0));
   const line = (samples) => `p50 ${percentile(samples, 50).toFixed(1)} ms, p95 ${percentile(samples, 95).toFixed(1)} ms`;
   const ratio = percentile(tessaly, 95) / percentile(bare, 95);
   console.log(
     `save 1 MB chapter from outside (${SAVES} saves): ${line(tessaly)} against a bare loopback server writing it atomically ${line(bare)} = ${ratio.toFixed(2)}× at p95 (goal ≤ 1.5×: ${ratio <= 1.5 ? 'met' : 'NOT met'})`,
   );
+  console.log(`page faults per save: ${faults[0]} in the backend against ${faults[1]} in the bare server (a megabyte of fresh pages is 256)`);
 } finally {
   floor.kill('SIGTERM');
   await backend.dispose();
