@@ -63,6 +63,17 @@ const fasterLine = (figure, ms, referenceName, referenceMs, goal) => {
 };
 const limitLine = (figure, ms, limit) => `${figure}: ${ms.toFixed(1)} ms (goal < ${limit} ms: ${ms < limit ? 'met' : 'NOT met'})`;
 
+/** Exports the book; after pandoc's long run the client may reuse a connection the service has
+ *  already closed (it keeps idle ones for a second), so a connection closed unanswered is retried. */
+async function exportBook(root, format) {
+  try {
+    return await backend.api('POST', '/api/export/full-manuscript', { folder_path: root, format });
+  } catch (error) {
+    if (error.cause?.code !== 'UND_ERR_SOCKET') throw error;
+    return backend.api('POST', '/api/export/full-manuscript', { folder_path: root, format });
+  }
+}
+
 try {
   const series = await backend.api('POST', '/api/series/create', { name: 'The Long Road' });
   const books = [];
@@ -103,7 +114,7 @@ try {
   await mkdir(join(books[0].root_path, 'exports'), { recursive: true });
   await writeFile(combined, largestTexts.join('\n\n'));
   for (const format of ['epub', 'docx']) {
-    const ours = median(await timed(() => backend.api('POST', '/api/export/full-manuscript', { folder_path: books[0].root_path, format }), 3));
+    const ours = median(await timed(() => exportBook(books[0].root_path, format), 3));
     const out = join(books[0].root_path, 'exports', `pandoc.${format}`);
     const pandoc = median(await timed(() => spawnSync('pandoc', ['--from=commonmark', '--toc', '--metadata=title:Road 1', combined, '-o', out], { stdio: 'ignore' }), 1));
     console.log(fasterLine(`${format.toUpperCase()} of the 500,000-word book (median of 3)`, ours, 'pandoc', pandoc, 5));
