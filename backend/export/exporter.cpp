@@ -1,6 +1,7 @@
 #include "export/exporter.hpp"
 
 #include <ctime>
+#include <fstream>
 
 #include <fmt/core.h>
 
@@ -52,8 +53,20 @@ std::string snapshot_name() {
   return text;
 }
 
-/// The file the author chose in the save dialog, checked before anything is built: only a file
-/// of the export's own kind may be written or replaced, so no other file can be overwritten.
+/// True when the file at `path` is already a file of the format: a ZIP package for DOCX and EPUB,
+/// a PDF for PDF. Text files cannot be told apart from the author's other notes.
+bool holds_format(const fs::path& path, Format format) {
+  std::string head(5, '\0');
+  std::ifstream in(path, std::ios::binary);
+  head.resize(in.read(head.data(), 5) ? 5 : static_cast<size_t>(in.gcount()));
+  if (format == Format::docx || format == Format::epub) return head.starts_with("PK\x03\x04");
+  if (format == Format::pdf) return head == "%PDF-";
+  return false;
+}
+
+/// The file the author chose in the save dialog, checked before anything is built. Only a file of
+/// the export's own kind may be replaced (the save dialog asked the author first), so no other
+/// file anywhere on the disk can be overwritten through this request.
 fs::path chosen_destination(std::string_view path, Format format) {
   if (path.find('\0') != std::string_view::npos) throw core::bad_request("Paths may not contain NUL.");
   fs::path file = core::expand_home(path);
@@ -68,8 +81,12 @@ fs::path chosen_destination(std::string_view path, Format format) {
   if (!fs::is_directory(file.parent_path(), ec))
     throw core::not_found("The folder to export into does not exist: " + file.parent_path().string());
   auto status = fs::symlink_status(file, ec);
-  if (fs::exists(status) && !fs::is_regular_file(status))
+  if (!fs::exists(status)) return file;
+  if (!fs::is_regular_file(status))
     throw core::bad_request("The export's destination is not a plain file: " + file.string());
+  if (!holds_format(file, format))
+    throw core::conflict(fmt::format("{} exists and is not a .{} file Tessaly can replace; choose another name.",
+                                     file.string(), extension(format)));
   return file;
 }
 

@@ -150,9 +150,14 @@ TEST_F(AuthoredExport, TheSaveDialogsChoiceIsWrittenAndNothingElse) {
   EXPECT_TRUE(read_text(desk / "For Agent.pdf").starts_with("%PDF"));
   EXPECT_FALSE(fs::exists(root / "exports" / "Book.pdf"));
 
-  write_text(desk / "old.DOCX", "previous");
+  // A file of the export's kind is replaced (the dialog asked first); any other file is kept.
+  fs::copy_file(exported("docx"), desk / "old.DOCX");
+  write_text(manuscript() / "04-new.md", "# Fresh chapter\n");
   ASSERT_EQ(export_as("full-manuscript", {{"format", "docx"}, {"destination", (desk / "old.DOCX").string()}}).status, 200);
-  EXPECT_TRUE(read_text(desk / "old.DOCX").starts_with("PK"));
+  EXPECT_NE(unzip(desk / "old.DOCX")["word/document.xml"].data.find("Fresh chapter"), std::string::npos);
+  fs::remove(manuscript() / "04-new.md");
+  write_text(desk / "notes.md", "my notes");
+  write_text(desk / "letter.pdf", "not a PDF");
 
   fs::create_directories(desk / "folder.epub");
   fs::create_symlink(service_home() / ".bashrc", desk / "link.epub");
@@ -167,9 +172,12 @@ TEST_F(AuthoredExport, TheSaveDialogsChoiceIsWrittenAndNothingElse) {
       {(desk / "folder.epub").string(), 400},
       {(desk / "link.epub").string(), 400},
       {(desk / "").string(), 400},
+      {(desk / "letter.pdf").string(), 409},
+      {(desk / "notes.md").string(), 409},
   };
   for (const auto& c : cases) {
-    auto refused = export_as("full-manuscript", {{"format", "epub"}, {"destination", c.destination}});
+    std::string format = c.destination.ends_with(".pdf") ? "pdf" : c.destination.ends_with(".md") ? "markdown" : "epub";
+    auto refused = export_as("full-manuscript", {{"format", format}, {"destination", c.destination}});
     EXPECT_EQ(refused.status, c.status) << c.destination;
     EXPECT_FALSE(refused.detail().empty());
   }
