@@ -144,11 +144,11 @@ TEST(ManuscriptFigures, WordCountsAndShortTitlesReadAsAgentsExpect) {
 TEST_F(AuthoredExport, TheSaveDialogsChoiceIsWrittenAndNothingElse) {
   fs::path desk = service_home() / "Desktop";
   fs::create_directories(desk);
-  auto reply = export_as("full-manuscript", {{"format", "pdf"}, {"destination", (desk / "For Agent").string()}});
+  auto reply = export_as("full-manuscript", {{"format", "epub"}, {"destination", (desk / "For Agent").string()}});
   ASSERT_EQ(reply.status, 200) << reply.detail();
-  EXPECT_EQ(reply.body["output_path"], (desk / "For Agent.pdf").string());
-  EXPECT_TRUE(read_text(desk / "For Agent.pdf").starts_with("%PDF"));
-  EXPECT_FALSE(fs::exists(root / "exports" / "Book.pdf"));
+  EXPECT_EQ(reply.body["output_path"], (desk / "For Agent.epub").string());
+  EXPECT_EQ(unzip(desk / "For Agent.epub").count("OEBPS/content.opf"), 1u);
+  EXPECT_FALSE(fs::exists(root / "exports" / "Book.epub"));
 
   // A file of the export's kind is replaced (the dialog asked first); any other file is kept.
   fs::copy_file(exported("docx"), desk / "old.DOCX");
