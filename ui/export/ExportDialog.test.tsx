@@ -71,6 +71,7 @@ describe('ExportDialog', () => {
       messageHandlers: {
         tessaly: {
           postMessage: async (message: { call: string; args: Record<string, unknown> }) => {
+            if (message.call === 'sessionToken') return 'token';
             calls.push(message);
             return message.call === 'saveDialog' ? answers.shift() : null;
           },
