@@ -63,7 +63,7 @@ struct Fixture {
     meta.description = "Two hundred thousand words.";
     projects::write_meta(root, meta);
     std::mt19937 rng(7);
-    exports::Book book{meta.id, meta.title, meta.description, {}};
+    exports::Book book{meta.id, meta.title, meta.description, {}, {}, "en_US", std::nullopt};
     for (int n = 1; n <= kChapters; ++n) {
       std::string filename = fmt::format("{:02d}-chapter-{}.md", n, n);
       std::string text = make_chapter(n, rng);

@@ -64,11 +64,9 @@ Book gather_book(const fs::path& root, const std::optional<std::vector<std::stri
     }
   }
   projects::ProjectMeta meta = projects::read_meta(root);
-  Book book{meta.id, meta.title, meta.description, {}};
-  book.author = {meta.author_name.value_or(settings_author.name), meta.pen_name.value_or(settings_author.pen_name),
-                 meta.author_contact.value_or(settings_author.contact)};
-  book.language = meta.language;
-  book.cover = projects::cover_file(root);
+  Author author{meta.author_name.value_or(settings_author.name), meta.pen_name.value_or(settings_author.pen_name),
+                meta.author_contact.value_or(settings_author.contact)};
+  Book book{meta.id, meta.title, meta.description, {}, std::move(author), meta.language, projects::cover_file(root)};
   for (const auto& entry : listed) {
     if (chosen && !wanted.contains(entry.filename)) continue;
     book.chapters.push_back({entry.filename, entry.title, documents::read_chapter(root, entry.filename)});
