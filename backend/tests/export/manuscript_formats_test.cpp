@@ -10,12 +10,6 @@ namespace {
 
 using ManuscriptFormats = ExportTest;
 
-// The smallest PNG: one transparent pixel.
-const std::string kPng(
-    "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\x08\x06\0\0\0\x1f\x15\xc4\x89\0\0\0\rIDATx\x9c"
-    "c\xf8\xff\xff?\0\x05\xfe\x02\xfe\xa7\x35\x81\x84\0\0\0\0IEND\xae\x42\x60\x82",
-    67);
-
 class AuthoredExport : public ExportTest {
  protected:
   void SetUp() override {
@@ -67,14 +61,14 @@ TEST_F(AuthoredExport, BadProjectDetailsAreRefusedAndChangeNothing) {
 
 TEST_F(AuthoredExport, ACoverIsCopiedIntoTheProjectAndOpensTheEbook) {
   fs::path picked = service_home() / "Pictures" / "cover art.png";
-  write_text(picked, kPng);
+  write_text(picked, kTinyPng);
   auto reply = service.post("/api/projects/cover", {{"root_path", root.string()}, {"source_path", picked.string()}});
   ASSERT_EQ(reply.status, 200) << reply.detail();
   EXPECT_EQ(reply.body["cover_image"], "cover.png");
-  EXPECT_EQ(read_text(root / "cover.png"), kPng);
+  EXPECT_EQ(read_text(root / "cover.png"), kTinyPng);
 
   auto files = unzip(exported("epub"));
-  EXPECT_EQ(files["OEBPS/cover.png"].data, kPng);
+  EXPECT_EQ(files["OEBPS/cover.png"].data, kTinyPng);
   std::string opf = files["OEBPS/content.opf"].data;
   EXPECT_NE(opf.find(R"(href="cover.png" media-type="image/png" properties="cover-image")"), std::string::npos) << opf;
   EXPECT_LT(opf.find(R"(idref="cover")"), opf.find(R"(idref="title-page")"));

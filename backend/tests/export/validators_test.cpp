@@ -31,8 +31,7 @@ TEST_F(ExportValidators, EpubcheckFindsNoErrors) {
   ASSERT_EQ(service.put("/api/settings", {{"author_name", "Ada Quill"}}).status, 200);
   ASSERT_EQ(service.put("/api/projects/settings", {{"root_path", root.string()}, {"language", "en_GB"}}).status, 200);
   fs::path picture = service_home() / "cover.png";
-  write_text(picture, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\x08\x06\0\0\0\x1f\x15\xc4\x89\0\0\0\rIDATx\x9c"
-                                  "c\xf8\xff\xff?\0\x05\xfe\x02\xfe\xa7\x35\x81\x84\0\0\0\0IEND\xae\x42\x60\x82", 67));
+  write_text(picture, kTinyPng);
   ASSERT_EQ(service.post("/api/projects/cover", {{"root_path", root.string()}, {"source_path", picture.string()}}).status, 200);
   fs::path epub = exported("epub");
   fs::path log = service_home() / "epubcheck.log";
@@ -114,7 +113,9 @@ TEST_F(ExportValidators, PopplerReadsEveryTrimOfThePdf) {
     size_t first = book ? 2 : 1;  // after the title page, and the copyright page in a book
     ASSERT_GT(pages.size(), first + 3);
     EXPECT_NE(pages[0].find("Book"), std::string::npos);
-    if (book) EXPECT_NE(pages[1].find("All rights reserved."), std::string::npos) << pages[1];
+    if (book) {
+      EXPECT_NE(pages[1].find("All rights reserved."), std::string::npos) << pages[1];
+    }
     EXPECT_LT(pages[first].find("Arrival"), 40u) << pages[first];  // under a manuscript's header at most
     std::string all = read_text(log);
     for (const char* text : {"Salt Harbour", "1 < 2 > 0", "Kaël's café", "Καλημέρα", "Здравствуй", "code line"})
