@@ -1,6 +1,7 @@
-// DOCX and EPUB export of a 200,000-word manuscript (40 chapters of 5,000 words with emphasis,
-// dialogue, lists and scene breaks), file to file: Tessaly's export reads the chapters and writes
-// the book atomically; pandoc reads the same Markdown joined into one file and writes the book.
+// DOCX, EPUB and PDF export of a 200,000-word manuscript (40 chapters of 5,000 words with
+// emphasis, dialogue, lists and scene breaks), file to file: Tessaly's export reads the chapters
+// and writes the book atomically; pandoc reads the same Markdown joined into one file and writes
+// the book; LibreOffice prints the book's DOCX (as Tessaly wrote it) to PDF.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -62,7 +63,7 @@ struct Fixture {
     meta.description = "Two hundred thousand words.";
     projects::write_meta(root, meta);
     std::mt19937 rng(7);
-    exports::Book book{meta.id, meta.title, meta.description, {}};
+    exports::Book book{meta.id, meta.title, meta.description, {}, {}, "en_US", std::nullopt};
     for (int n = 1; n <= kChapters; ++n) {
       std::string filename = fmt::format("{:02d}-chapter-{}.md", n, n);
       std::string text = make_chapter(n, rng);
@@ -90,40 +91,57 @@ void tessaly_export(benchmark::State& state, exports::Format format) {
   state.counters["words"] = kChapters * kWordsPerChapter;
 }
 
-/// Runs pandoc on the combined Markdown; skips when pandoc is not installed.
-void pandoc_export(benchmark::State& state, const char* extension) {
-  fs::path out = fixture().folder / fmt::format("pandoc.{}", extension);
-  std::string input = fixture().combined.string(), output = out.string();
-  std::vector<std::string> args = {"pandoc", "--from=commonmark", "--toc", "--metadata=title:Long Book",
-                                   input, "-o", output};
+/// Runs a reference tool once per iteration; skips when it is not installed or fails.
+void run_tool(benchmark::State& state, std::vector<std::string> args) {
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   for (auto _ : state) {
     pid_t child = 0;
-    if (posix_spawnp(&child, "pandoc", nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("pandoc is not installed");
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError((args[0] + " is not installed").c_str());
       return;
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("pandoc failed");
+      state.SkipWithError((args[0] + " failed").c_str());
       return;
     }
   }
   state.counters["words"] = kChapters * kWordsPerChapter;
 }
 
+void pandoc_export(benchmark::State& state, const char* extension) {
+  fs::path out = fixture().folder / fmt::format("pandoc.{}", extension);
+  run_tool(state, {"pandoc", "--from=commonmark", "--toc", "--metadata=title:Long Book", fixture().combined.string(),
+                   "-o", out.string()});
+}
+
+/// LibreOffice printing the book's DOCX to PDF, with a profile of its own so a running office
+/// does not take the job.
+void libreoffice_pdf(benchmark::State& state) {
+  exports::ExportRequest request;
+  request.format = exports::Format::docx;
+  fs::path docx = exports::export_full_manuscript(fixture().root, request).output_path;
+  fs::path out = fixture().folder / "office";
+  run_tool(state, {"soffice", "-env:UserInstallation=file://" + (fixture().folder / "profile").string(), "--headless",
+                   "--convert-to", "pdf", "--outdir", out.string(), docx.string()});
+}
+
 void BM_TessalyDocx(benchmark::State& state) { tessaly_export(state, exports::Format::docx); }
 void BM_PandocDocx(benchmark::State& state) { pandoc_export(state, "docx"); }
 void BM_TessalyEpub(benchmark::State& state) { tessaly_export(state, exports::Format::epub); }
 void BM_PandocEpub(benchmark::State& state) { pandoc_export(state, "epub"); }
+void BM_TessalyPdf(benchmark::State& state) { tessaly_export(state, exports::Format::pdf); }
+void BM_LibreOfficePdf(benchmark::State& state) { libreoffice_pdf(state); }
 
 BENCHMARK(BM_TessalyDocx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PandocDocx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TessalyEpub)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PandocEpub)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TessalyPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibreOfficePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 namespace tessaly::host {
 namespace {
 
-/// A reply that may be answered later (the open dialog); keeps the page's script context alive.
+/// A reply that may be answered later (the open and save dialogs); keeps the page's script context alive.
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
@@ -88,6 +88,18 @@ gboolean on_message(WebKitUserContentManager* /*content*/, JSCValue* value,
             webkit_script_message_reply_return_error_message(
                 reply, ("Could not open the link: " + error).c_str());
           }
+        } else if constexpr (std::is_same_v<T, ShowInFolderRequest>) {
+          std::string error;
+          if (show_in_folder(state->window, request.path, error)) {
+            reply_value(reply, jsc_value_new_null(js));
+          } else {
+            webkit_script_message_reply_return_error_message(
+                reply, ("Could not show the folder: " + error).c_str());
+          }
+        } else if constexpr (std::is_same_v<T, SaveDialogRequest>) {
+          auto pending = std::make_shared<PendingReply>(reply, js);
+          show_save_dialog(state->window, request,
+                           [pending](std::vector<std::string> paths) { pending->paths(paths, false); });
         } else {
           auto pending = std::make_shared<PendingReply>(reply, js);
           show_open_dialog(state->window, request,

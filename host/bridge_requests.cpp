@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 #include <glib.h>
 
@@ -15,6 +16,8 @@ constexpr size_t max_url = 8192;
 constexpr size_t max_filters = 32;
 constexpr size_t max_extensions = 64;
 constexpr size_t max_extension = 16;
+constexpr size_t max_path = 4096;
+constexpr size_t max_name = 255;
 
 ParsedRequest refuse(std::string message) { return {std::nullopt, std::move(message)}; }
 
@@ -35,20 +38,21 @@ bool valid_extension(const std::string& ext) {
   });
 }
 
-std::optional<std::string> read_filters(const json& value, std::vector<DialogFilter>& out) {
+std::optional<std::string> read_filters(const json& value, std::vector<DialogFilter>& out,
+                                        const std::string& call = "openDialog") {
   if (value.is_null()) return std::nullopt;
-  if (!value.is_array() || value.size() > max_filters) return "openDialog: filters must be a list";
+  if (!value.is_array() || value.size() > max_filters) return call + ": filters must be a list";
   for (const auto& item : value) {
     if (!item.is_object() || !item.contains("name") || !item["name"].is_string() ||
         !item.contains("extensions") || !item["extensions"].is_array() ||
         item["extensions"].empty() || item["extensions"].size() > max_extensions ||
         !unknown_keys(item, {"name", "extensions"}).empty())
-      return "openDialog: each filter needs a name and a list of extensions";
+      return call + ": each filter needs a name and a list of extensions";
     DialogFilter filter{item["name"].get<std::string>(), {}};
-    if (filter.name.size() > max_title) return "openDialog: a filter name is too long";
+    if (filter.name.size() > max_title) return call + ": a filter name is too long";
     for (const auto& ext : item["extensions"]) {
       if (!ext.is_string() || !valid_extension(ext.get<std::string>()))
-        return "openDialog: an extension must be letters or digits without a dot";
+        return call + ": an extension must be letters or digits without a dot";
       filter.extensions.push_back(ext.get<std::string>());
     }
     out.push_back(std::move(filter));
@@ -74,6 +78,44 @@ ParsedRequest parse_open_dialog(const json& args) {
   if (args.contains("filters")) {
     if (auto error = read_filters(args["filters"], request.filters)) return refuse(*error);
   }
+  return {request, {}};
+}
+
+/// A text argument; absent reads as empty when `optional`.
+std::optional<std::string> read_text(const json& args, const char* key, bool optional, size_t limit,
+                                     std::string& value) {
+  if (!args.contains(key) && optional) return std::nullopt;
+  if (!args.contains(key) || !args[key].is_string()) return std::string(key) + " must be a text";
+  value = args[key].get<std::string>();
+  if (value.size() > limit) return std::string(key) + " is too long";
+  if (value.find('\0') != std::string::npos) return std::string(key) + " may not contain NUL";
+  return std::nullopt;
+}
+
+ParsedRequest parse_save_dialog(const json& args) {
+  if (auto extra = unknown_keys(args, {"title", "name", "folder", "filters"}); !extra.empty())
+    return refuse("saveDialog: unknown argument " + extra);
+  SaveDialogRequest request;
+  for (auto [key, target, optional, limit] :
+       {std::tuple{"title", &request.title, false, max_title}, {"name", &request.name, false, max_name},
+        {"folder", &request.folder, true, max_path}}) {
+    if (auto error = read_text(args, key, optional, limit, *target)) return refuse("saveDialog: " + *error);
+  }
+  if (request.name.find('/') != std::string::npos) return refuse("saveDialog: name must be a file name");
+  if (!request.folder.empty() && request.folder.front() != '/')
+    return refuse("saveDialog: folder must be a full path");
+  if (args.contains("filters")) {
+    if (auto error = read_filters(args["filters"], request.filters, "saveDialog")) return refuse(*error);
+  }
+  return {request, {}};
+}
+
+ParsedRequest parse_show_in_folder(const json& args) {
+  if (auto extra = unknown_keys(args, {"path"}); !extra.empty())
+    return refuse("showInFolder: unknown argument " + extra);
+  ShowInFolderRequest request;
+  if (auto error = read_text(args, "path", false, max_path, request.path)) return refuse("showInFolder: " + *error);
+  if (request.path.empty() || request.path.front() != '/') return refuse("showInFolder: path must be a full path");
   return {request, {}};
 }
 
@@ -106,6 +148,8 @@ ParsedRequest parse_bridge_request(const json& message) {
   if (!args.is_object()) return refuse(name.substr(0, 64) + ": args must be an object");
 
   if (name == "openDialog") return parse_open_dialog(args);
+  if (name == "saveDialog") return parse_save_dialog(args);
+  if (name == "showInFolder") return parse_show_in_folder(args);
   if (name == "openUrl") return parse_open_url(args);
   if (name == "appVersion") return parse_no_arguments(args, name, AppVersionRequest{});
   if (name == "sessionToken") return parse_no_arguments(args, name, SessionTokenRequest{});

@@ -23,6 +23,19 @@ struct OpenDialogRequest {
   std::vector<DialogFilter> filters;
 };
 
+/// Where to save a file: the dialog starts in `folder` (when set) with `name` filled in.
+struct SaveDialogRequest {
+  std::string title;
+  std::string name;
+  std::string folder;
+  std::vector<DialogFilter> filters;
+};
+
+/// Shows a file in the file manager (its folder, with the file selected where it can).
+struct ShowInFolderRequest {
+  std::string path;
+};
+
 struct OpenUrlRequest {
   std::string url;
 };
@@ -30,8 +43,8 @@ struct OpenUrlRequest {
 struct AppVersionRequest {};
 struct SessionTokenRequest {};
 
-using BridgeRequest =
-    std::variant<OpenDialogRequest, OpenUrlRequest, AppVersionRequest, SessionTokenRequest>;
+using BridgeRequest = std::variant<OpenDialogRequest, SaveDialogRequest, ShowInFolderRequest, OpenUrlRequest,
+                                   AppVersionRequest, SessionTokenRequest>;
 
 /// A checked request, or the reason it was refused (sent back to the page as the error message).
 struct ParsedRequest {

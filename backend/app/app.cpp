@@ -38,7 +38,7 @@ void register_routes(core::HttpApi& api, Services& services) {
   settings::register_routes(api, services.settings);
   projects::register_routes(api, services.settings);
   progress::register_routes(api, services.settings);
-  exports::register_routes(api);
+  exports::register_routes(api, services.settings);
   ai::register_routes(api, *services.ai);
   documents::register_routes(
       api, {.on_saved =

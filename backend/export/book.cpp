@@ -1,12 +1,15 @@
 #include "export/book.hpp"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
+#include "core/text.hpp"
 #include "documents/chapters.hpp"
 #include "documents/storage.hpp"
+#include "projects/project_cover.hpp"
 #include "projects/project_meta.hpp"
 
 namespace tessaly::exports {
@@ -18,7 +21,19 @@ ExportRequest parse_request(const nlohmann::json& body) {
   else if (format == "txt") request.format = Format::txt;
   else if (format == "docx") request.format = Format::docx;
   else if (format == "epub") request.format = Format::epub;
-  else throw core::unprocessable("The field 'format' must be one of: markdown, txt, docx, epub.");
+  else if (format == "pdf") request.format = Format::pdf;
+  else throw core::unprocessable("The field 'format' must be one of: markdown, txt, docx, epub, pdf.");
+  std::string style = core::optional_string(body, "docx_style").value_or("book");
+  if (style == "manuscript") request.docx_style = DocxStyle::manuscript;
+  else if (style != "book") throw core::unprocessable("The field 'docx_style' must be book or manuscript.");
+  static const std::map<std::string, PdfTrim, std::less<>> trims{
+      {"5.5x8.5", PdfTrim::digest}, {"6x9", PdfTrim::trade}, {"a5", PdfTrim::a5},
+      {"letter", PdfTrim::letter}, {"a4", PdfTrim::a4}};
+  auto trim = trims.find(core::optional_string(body, "pdf_trim").value_or("6x9"));
+  if (trim == trims.end())
+    throw core::unprocessable("The field 'pdf_trim' must be one of: 5.5x8.5, 6x9, a5, letter, a4.");
+  request.pdf_trim = trim->second;
+  request.destination = core::nullable_string(body, "destination").value_or("");
   request.extras.chapter_summaries = core::optional_bool(body, "include_chapter_summaries").value_or(false);
   request.extras.scene_summaries = core::optional_bool(body, "include_scene_summaries").value_or(false);
   request.extras.notes = core::optional_bool(body, "include_notes").value_or(false);
@@ -27,7 +42,14 @@ ExportRequest parse_request(const nlohmann::json& body) {
   return request;
 }
 
-Book gather_book(const fs::path& root, const std::optional<std::vector<std::string>>& chosen) {
+std::string Author::surname() const {
+  std::string_view whole = core::trim_view(byline());
+  size_t space = whole.find_last_of(" \t");
+  return std::string(space == std::string_view::npos ? whole : whole.substr(space + 1));
+}
+
+Book gather_book(const fs::path& root, const std::optional<std::vector<std::string>>& chosen,
+                 const Author& settings_author) {
   auto listed = documents::list_chapters(root);
   if (listed.empty()) throw core::bad_request("There are no chapters in manuscript/ to export.");
   std::set<std::string> wanted;
@@ -42,7 +64,9 @@ Book gather_book(const fs::path& root, const std::optional<std::vector<std::stri
     }
   }
   projects::ProjectMeta meta = projects::read_meta(root);
-  Book book{meta.id, meta.title, meta.description, {}};
+  Author author{meta.author_name.value_or(settings_author.name), meta.pen_name.value_or(settings_author.pen_name),
+                meta.author_contact.value_or(settings_author.contact)};
+  Book book{meta.id, meta.title, meta.description, {}, std::move(author), meta.language, projects::cover_file(root)};
   for (const auto& entry : listed) {
     if (chosen && !wanted.contains(entry.filename)) continue;
     book.chapters.push_back({entry.filename, entry.title, documents::read_chapter(root, entry.filename)});
@@ -56,6 +80,7 @@ const char* extension(Format format) {
     case Format::txt: return "txt";
     case Format::docx: return "docx";
     case Format::epub: return "epub";
+    case Format::pdf: return "pdf";
   }
   return "md";
 }

@@ -1,10 +1,12 @@
 #include "export/docx_body.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <vector>
 
 #include "core/text.hpp"
+#include "documents/word_count.hpp"
 #include "export/markdown_tree.hpp"
 #include "export/xml_out.hpp"
 
@@ -56,7 +58,7 @@ std::string numbering_xml(const std::vector<std::pair<int, int>>& ordered) {  //
 
 class BodyWriter {
  public:
-  BodyWriter() {
+  explicit BodyWriter(DocxStyle style) : manuscript_(style == DocxStyle::manuscript) {
     declare(document_, true);
     pugi::xml_node root = document_.append_child("w:document");
     root.append_attribute("xmlns:w") = kWordNs;
@@ -68,6 +70,45 @@ class BodyWriter {
     add_run(paragraph("Title"), book.title);
     std::string description(core::trim_view(book.description));
     if (!description.empty()) add_run(paragraph("Subtitle"), description);
+  }
+
+  /// Name and contact top left, the length top right, title and byline in the middle.
+  void manuscript_title_page(const Book& book) {
+    size_t words = 0;
+    for (const auto& chapter : book.chapters) words += documents::count_words(chapter.markdown);
+    pugi::xml_node first = paragraph("Contact");
+    add_run(first, book.author.name.empty() ? book.author.byline() : book.author.name);
+    first.append_child("w:r").append_child("w:tab");
+    add_run(first, approximate_words(words));
+    std::string_view contact = book.author.contact;
+    for (size_t start = 0; start < contact.size();) {
+      size_t end = std::min(contact.find('\n', start), contact.size());
+      if (auto line = core::trim_view(contact.substr(start, end - start)); !line.empty())
+        add_run(paragraph("Contact"), line);
+      start = end + 1;
+    }
+    add_run(paragraph("Title"), book.title);
+    if (!book.author.byline().empty()) add_run(paragraph("Subtitle"), "by " + book.author.byline());
+  }
+
+  /// "Surname / SHORT TITLE / 2": the page number is a field Word and LibreOffice fill in.
+  std::string header(const Book& book) const {
+    pugi::xml_document document;
+    declare(document, true);
+    pugi::xml_node root = document.append_child("w:hdr");
+    root.append_attribute("xmlns:w") = kWordNs;
+    pugi::xml_node line = root.append_child("w:p");
+    line.append_child("w:pPr").append_child("w:pStyle").append_attribute("w:val") = "Header";
+    std::string surname = book.author.surname();
+    add_plain_run(line, (surname.empty() ? "" : surname + " / ") + short_title(book.title) + " / ");
+    field_char(line, "begin");
+    pugi::xml_node instruction = line.append_child("w:r").append_child("w:instrText");
+    instruction.append_attribute("xml:space") = "preserve";
+    instruction.text().set(" PAGE ");
+    field_char(line, "separate");
+    add_plain_run(line, "2");
+    field_char(line, "end");
+    return to_text(document);
   }
 
   void contents(const Book& book) {
@@ -104,8 +145,13 @@ class BodyWriter {
     tree.walk([&](cmark_node* node, bool entering) { visit(node, entering); });
   }
 
-  DocxBody finish() {
+  DocxBody finish(const Book& book) {
     pugi::xml_node section = body_.append_child("w:sectPr");
+    if (manuscript_) {
+      pugi::xml_node reference = section.append_child("w:headerReference");
+      reference.append_attribute("w:type") = "default";
+      reference.append_attribute("r:id") = "rIdHeader";
+    }
     pugi::xml_node size = section.append_child("w:pgSz");
     size.append_attribute("w:w") = 12240;
     size.append_attribute("w:h") = 15840;
@@ -113,7 +159,8 @@ class BodyWriter {
     for (const char* side : {"w:top", "w:right", "w:bottom", "w:left"}) margins.append_attribute(side) = 1440;
     for (const char* edge : {"w:header", "w:footer"}) margins.append_attribute(edge) = 720;
     margins.append_attribute("w:gutter") = 0;
-    return {to_text(document_), relations(), numbering_xml(ordered_lists_)};
+    if (manuscript_) section.append_child("w:titlePg");  // no header on the title page
+    return {to_text(document_), relations(), numbering_xml(ordered_lists_), manuscript_ ? header(book) : ""};
   }
 
  private:
@@ -247,7 +294,7 @@ class BodyWriter {
   }
 
   void scene_break() {
-    add_run(paragraph("SceneBreak"), "* * *");
+    add_run(paragraph("SceneBreak"), manuscript_ ? "#" : "* * *");
     first_in_flow_ = true;
   }
 
@@ -291,6 +338,12 @@ class BodyWriter {
     }
   }
 
+  static void add_plain_run(pugi::xml_node parent, const std::string& text) {
+    pugi::xml_node piece = parent.append_child("w:r").append_child("w:t");
+    piece.append_attribute("xml:space") = "preserve";
+    piece.text().set(xml_text(text).c_str());
+  }
+
   static void field_char(pugi::xml_node paragraph, const char* type) {
     paragraph.append_child("w:r").append_child("w:fldChar").append_attribute("w:fldCharType") = type;
   }
@@ -311,6 +364,7 @@ class BodyWriter {
     add("rIdStyles", "styles", "styles.xml");
     add("rIdNumbering", "numbering", "numbering.xml");
     add("rIdSettings", "settings", "settings.xml");
+    if (manuscript_) add("rIdHeader", "header", "header1.xml");
     for (const auto& [url, id] : links_) add(id, "hyperlink", url).append_attribute("TargetMode") = "External";
     return to_text(document);
   }
@@ -324,16 +378,42 @@ class BodyWriter {
   size_t chapter_index_ = 0;
   bool page_break_ = false, first_in_flow_ = true, number_next_ = false;
   bool title_pending_ = false, bookmark_open_ = false;
+  bool manuscript_;
 };
 
 }  // namespace
 
-DocxBody docx_body(const Book& book) {
-  BodyWriter writer;
-  writer.title_page(book);
-  writer.contents(book);
+DocxBody docx_body(const Book& book, DocxStyle style) {
+  BodyWriter writer(style);
+  if (style == DocxStyle::manuscript) {
+    writer.manuscript_title_page(book);
+  } else {
+    writer.title_page(book);
+    writer.contents(book);
+  }
   for (size_t i = 0; i < book.chapters.size(); ++i) writer.chapter(book.chapters[i], i);
-  return writer.finish();
+  return writer.finish(book);
+}
+
+std::string approximate_words(size_t words) {
+  size_t step = words >= 10000 ? 1000 : 100;
+  size_t rounded = std::max(step, (words + step / 2) / step * step);
+  std::string digits = std::to_string(rounded);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return "about " + digits + " words";
+}
+
+std::string short_title(std::string_view title) {
+  std::string upper;
+  for (char c : core::trim_view(title)) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  constexpr size_t kLimit = 30;
+  if (upper.size() <= kLimit) return upper;
+  size_t cut = upper.rfind(' ', kLimit);
+  if (cut == std::string::npos || cut == 0) {  // one long word: cut before a UTF-8 continuation byte
+    cut = kLimit;
+    while (cut > 0 && (static_cast<unsigned char>(upper[cut]) & 0xC0) == 0x80) --cut;
+  }
+  return upper.substr(0, cut);
 }
 
 }  // namespace tessaly::exports

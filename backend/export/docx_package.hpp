@@ -6,7 +6,7 @@
 
 namespace tessaly::exports {
 
-/// The whole .docx file.
-std::string docx_bytes(const Book& book);
+/// The whole .docx file in the look asked for.
+std::string docx_bytes(const Book& book, DocxStyle style = DocxStyle::book);
 
 }  // namespace tessaly::exports

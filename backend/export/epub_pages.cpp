@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include "core/system_language.hpp"
 #include "core/text.hpp"
 #include "export/markdown_tree.hpp"
 #include "export/xml_out.hpp"
@@ -14,14 +15,15 @@ namespace {
 /// A content document's skeleton; `body()` is where the page's content goes.
 class XhtmlPage {
  public:
-  explicit XhtmlPage(std::string_view title) {
+  XhtmlPage(std::string_view title, const std::string& language) {
+    std::string tag = core::language_tag(language);
     declare(document_);
     document_.append_child(pugi::node_doctype).set_value("html");
     pugi::xml_node html = document_.append_child("html");
     html.append_attribute("xmlns") = "http://www.w3.org/1999/xhtml";
     html.append_attribute("xmlns:epub") = "http://www.idpf.org/2007/ops";
-    html.append_attribute("lang") = "en";
-    html.append_attribute("xml:lang") = "en";
+    html.append_attribute("lang") = tag.c_str();
+    html.append_attribute("xml:lang") = tag.c_str();
     pugi::xml_node head = html.append_child("head");
     head.append_child("meta").append_attribute("charset") = "utf-8";
     add_text_element(head, "title", title.empty() ? "Untitled" : title);
@@ -124,12 +126,25 @@ class ChapterWriter {
 
 std::string chapter_file(size_t index) { return fmt::format("chapter-{:03d}.xhtml", index + 1); }
 
+std::string cover_xhtml(const Book& book, std::string_view image) {
+  XhtmlPage page("Cover", book.language);
+  pugi::xml_node section = page.body().append_child("section");
+  section.append_attribute("class") = "cover";
+  section.append_attribute("epub:type") = "cover";
+  pugi::xml_node picture = section.append_child("img");
+  picture.append_attribute("src") = std::string(image).c_str();
+  picture.append_attribute("alt") = xml_text(book.title.empty() ? "Cover" : book.title).c_str();
+  return page.text();
+}
+
 std::string title_page_xhtml(const Book& book) {
-  XhtmlPage page(book.title);
+  XhtmlPage page(book.title, book.language);
   pugi::xml_node section = page.body().append_child("section");
   section.append_attribute("class") = "title-page";
   section.append_attribute("epub:type") = "titlepage";
   add_text_element(section, "h1", book.title);
+  if (!core::trim_view(book.author.byline()).empty())
+    add_text_element(section, "p", core::trim_view(book.author.byline())).append_attribute("class") = "byline";
   std::string description(core::trim_view(book.description));
   if (!description.empty())
     add_text_element(section, "p", description).append_attribute("class") = "description";
@@ -137,7 +152,7 @@ std::string title_page_xhtml(const Book& book) {
 }
 
 std::string nav_xhtml(const Book& book) {
-  XhtmlPage page("Contents");
+  XhtmlPage page("Contents", book.language);
   pugi::xml_node nav = page.body().append_child("nav");
   nav.append_attribute("epub:type") = "toc";
   nav.append_attribute("id") = "toc";
@@ -152,9 +167,9 @@ std::string nav_xhtml(const Book& book) {
   return page.text();
 }
 
-std::string chapter_xhtml(const BookChapter& chapter) {
+std::string chapter_xhtml(const BookChapter& chapter, const std::string& language) {
   MarkdownTree tree(chapter.markdown);
-  XhtmlPage page(chapter.title);
+  XhtmlPage page(chapter.title, language);
   pugi::xml_node section = page.body().append_child("section");
   section.append_attribute("epub:type") = "chapter";
   if (!tree.opens_with_title()) add_text_element(section, "h1", chapter.title);

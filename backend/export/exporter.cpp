@@ -1,18 +1,22 @@
 #include "export/exporter.hpp"
 
 #include <ctime>
+#include <fstream>
 
 #include <fmt/core.h>
 
 #include "core/atomic_file.hpp"
 #include "core/clock.hpp"
+#include "core/error.hpp"
 #include "core/paths.hpp"
+#include "core/text.hpp"
 #include "documents/storage.hpp"
 #include "summaries/storage.hpp"
 #include "export/combined_text.hpp"
 #include "export/docx_package.hpp"
 #include "export/epub_package.hpp"
 #include "export/extras.hpp"
+#include "export/pdf_document.hpp"
 #include "projects/project_files.hpp"
 
 namespace tessaly::exports {
@@ -49,10 +53,48 @@ std::string snapshot_name() {
   return text;
 }
 
+/// True when the file at `path` is already a file of the format: a ZIP package for DOCX and EPUB,
+/// a PDF for PDF. Text files cannot be told apart from the author's other notes.
+bool holds_format(const fs::path& path, Format format) {
+  std::string head(5, '\0');
+  std::ifstream in(path, std::ios::binary);
+  head.resize(in.read(head.data(), 5) ? 5 : static_cast<size_t>(in.gcount()));
+  if (format == Format::docx || format == Format::epub) return head.starts_with("PK\x03\x04");
+  if (format == Format::pdf) return head == "%PDF-";
+  return false;
+}
+
+/// The file the author chose in the save dialog, checked before anything is built. Only a file of
+/// the export's own kind may be replaced (the save dialog asked the author first), so no other
+/// file anywhere on the disk can be overwritten through this request.
+fs::path chosen_destination(std::string_view path, Format format) {
+  if (path.find('\0') != std::string_view::npos) throw core::bad_request("Paths may not contain NUL.");
+  fs::path file = core::expand_home(path);
+  if (!file.is_absolute() || !file.has_filename())
+    throw core::bad_request("The export's destination must be a full path to a file.");
+  std::string suffix = std::string(".") + extension(format);
+  std::string name = file.filename().string();
+  if (name.size() <= suffix.size() ||
+      !core::equal_ignoring_case(std::string_view(name).substr(name.size() - suffix.size()), suffix))
+    file += suffix;
+  std::error_code ec;
+  if (!fs::is_directory(file.parent_path(), ec))
+    throw core::not_found("The folder to export into does not exist: " + file.parent_path().string());
+  auto status = fs::symlink_status(file, ec);
+  if (!fs::exists(status)) return file;
+  if (!fs::is_regular_file(status))
+    throw core::bad_request("The export's destination is not a plain file: " + file.string());
+  if (!holds_format(file, format))
+    throw core::conflict(fmt::format("{} exists and is not a .{} file Tessaly can replace; choose another name.",
+                                     file.string(), extension(format)));
+  return file;
+}
+
 }  // namespace
 
-ExportResult export_full_manuscript(const fs::path& root, const ExportRequest& request) {
-  Book book = gather_book(root, request.chapter_filenames);
+ExportResult export_full_manuscript(const fs::path& root, const ExportRequest& request, const Author& author) {
+  fs::path chosen = request.destination.empty() ? fs::path() : chosen_destination(request.destination, request.format);
+  Book book = gather_book(root, request.chapter_filenames, author);
   std::string bytes;
   switch (request.format) {
     case Format::markdown:
@@ -62,11 +104,19 @@ ExportResult export_full_manuscript(const fs::path& root, const ExportRequest& r
       bytes = combined_text(book, extras_markdown(root, book, request.extras));
       break;
     case Format::docx:
-      bytes = docx_bytes(book);
+      bytes = docx_bytes(book, request.docx_style);
+      break;
+    case Format::pdf:
+      bytes = pdf_bytes(book, request.pdf_trim);
       break;
     case Format::epub:
       bytes = epub_bytes(book);
       break;
+  }
+  if (!chosen.empty()) {
+    core::write_file_atomic(chosen, bytes);
+    return {"full-manuscript", chosen.string(),
+            fmt::format("Exported {} to {}.", chapters_phrase(book.chapters.size()), chosen.string())};
   }
   std::string filename = core::safe_folder_name(book.title, "Manuscript") + "." + extension(request.format);
   fs::path target = core::confine_in(root, "exports", filename);

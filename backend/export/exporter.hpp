@@ -14,8 +14,11 @@ struct ExportResult {
   std::string message;
 };
 
-/// exports/<Title>.<md|txt|docx|epub>. Extras only go into Markdown and plain text.
-ExportResult export_full_manuscript(const fs::path& root, const ExportRequest& request);
+/// exports/<Title>.<md|txt|docx|epub|pdf>, or the file the author chose (an absolute path in an
+/// existing folder; the format's extension is added when the name lacks it). Extras only go into
+/// Markdown and plain text. The author's details the project does not set come from `author`.
+ExportResult export_full_manuscript(const fs::path& root, const ExportRequest& request,
+                                    const Author& author = {});
 
 /// exports/snapshot-YYYY-MM-DD_HH-MM-SS/ with project.json, manuscript/ (the chosen chapters)
 /// and, when chosen, their summaries, notes/ and profiles/. A second snapshot in the same second

@@ -13,10 +13,12 @@ nlohmann::json result_json(const ExportResult& result) {
 
 }  // namespace
 
-void register_routes(core::HttpApi& api) {
-  api.post("/api/export/full-manuscript", [](const core::ApiRequest& req) {
+void register_routes(core::HttpApi& api, const settings::SettingsStore& settings) {
+  api.post("/api/export/full-manuscript", [&settings](const core::ApiRequest& req) {
     fs::path root = projects::require_project(core::require_string(req.body(), "folder_path"));
-    return result_json(export_full_manuscript(root, parse_request(req.body())));
+    ExportRequest request = parse_request(req.body());
+    settings::AppSettings stored = settings.load();
+    return result_json(export_full_manuscript(root, request, {stored.author_name, stored.pen_name, stored.author_contact}));
   });
   api.post("/api/export/snapshot", [](const core::ApiRequest& req) {
     fs::path root = projects::require_project(core::require_string(req.body(), "folder_path"));

@@ -8,6 +8,7 @@
 #include "core/json_fields.hpp"
 #include "core/log.hpp"
 #include "core/paths.hpp"
+#include "core/system_language.hpp"
 #include "projects/project_files.hpp"
 #include "projects/series.hpp"
 
@@ -41,6 +42,11 @@ json stored_json(const ProjectMeta& meta) {
       {"series_id", optional_json(meta.series_id)},
       {"series_path", optional_json(meta.series_path)},
       {"created_at", meta.created_at},
+      {"language", meta.language},
+      {"author_name", optional_json(meta.author_name)},
+      {"pen_name", optional_json(meta.pen_name)},
+      {"author_contact", optional_json(meta.author_contact)},
+      {"cover_image", optional_json(meta.cover_image)},
   };
 }
 
@@ -77,6 +83,12 @@ ProjectMeta read_meta(const fs::path& root) {
   meta.series_id = optional_member(stored, "series_id");
   meta.series_path = optional_member(stored, "series_path");
   meta.created_at = core::stored_string(stored, "created_at", "");
+  meta.language = core::stored_string(stored, "language", "");
+  if (!core::is_language_code(meta.language)) meta.language = core::system_language();
+  meta.author_name = optional_member(stored, "author_name");
+  meta.pen_name = optional_member(stored, "pen_name");
+  meta.author_contact = optional_member(stored, "author_contact");
+  meta.cover_image = optional_member(stored, "cover_image");
   // A book follows its series folder when the series was moved or copied as a whole.
   if (meta.series_id) {
     if (auto series = read_series_if_any(root.parent_path());

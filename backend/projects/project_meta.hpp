@@ -27,6 +27,12 @@ struct ProjectMeta {
   std::optional<std::string> series_id;
   std::optional<std::string> series_path;
   std::string created_at;  // ISO 8601, UTC
+  std::string language;    // "en_US"; the system's language when the file names none
+  // The author's details for this book; unset ones come from Settings.
+  std::optional<std::string> author_name;
+  std::optional<std::string> pen_name;
+  std::optional<std::string> author_contact;
+  std::optional<std::string> cover_image;  // a file name in the project folder
 };
 
 /// The canonical root of the project named by `folder_path` (an absolute path sent by the

@@ -7,6 +7,8 @@
 #include "core/ids.hpp"
 #include "core/json_fields.hpp"
 #include "core/paths.hpp"
+#include "core/system_language.hpp"
+#include "core/text.hpp"
 #include "projects/project_files.hpp"
 #include "projects/recent.hpp"
 #include "projects/scaffolds.hpp"
@@ -46,6 +48,7 @@ json create_project(const fs::path& parent, const NewProject& request, ProjectMe
   base.story_type = request.story_type;
   base.outline_template = outline_template_for(request.story_type);
   base.created_at = now_iso();
+  if (base.language.empty()) base.language = core::system_language();
   fs::path root =
       create_folder_atomically(parent, core::safe_folder_name(base.title),
                                [&](const fs::path& folder) { lay_out_project(folder, base); });
@@ -106,6 +109,18 @@ json update_project_settings(const fs::path& root, const json& patch) {
   auto content_mode = core::optional_string(patch, "content_mode_default");
   auto cost_tier = core::optional_string(patch, "cost_tier");
   auto default_model = core::nullable_string(patch, "default_model");
+  auto language = core::optional_string(patch, "language");
+  if (language && !core::is_language_code(*language))
+    throw core::unprocessable("The field 'language' must be a language such as en or en_US.");
+  std::map<std::string_view, std::optional<std::string> ProjectMeta::*> author_fields{
+      {"author_name", &ProjectMeta::author_name},
+      {"pen_name", &ProjectMeta::pen_name},
+      {"author_contact", &ProjectMeta::author_contact}};
+  std::map<std::string_view, std::optional<std::string>> author_values;
+  for (const auto& [key, member] : author_fields)
+    if (patch.contains(key)) author_values[key] = core::nullable_string(patch, key);
+  if (patch.contains("cover_image") && core::nullable_string(patch, "cover_image"))
+    throw core::unprocessable("The field 'cover_image' may only be cleared (null); choose a cover to set one.");
   if (content_mode) require_content_mode(*content_mode);
   if (cost_tier) require_one_of("cost tier", *cost_tier, {"free", "budget", "standard", "premium"});
 
@@ -118,6 +133,13 @@ json update_project_settings(const fs::path& root, const json& patch) {
   if (tone) meta.tone = *tone;
   if (content_mode) meta.content_mode_default = *content_mode;
   if (cost_tier) meta.cost_tier = *cost_tier;
+  if (language) meta.language = *language;
+  // A blank detail follows Settings again.
+  for (const auto& [key, value] : author_values) {
+    bool blank = !value || core::trim_view(*value).empty();
+    meta.*author_fields[key] = blank ? std::nullopt : std::optional(core::trimmed(*value));
+  }
+  if (patch.contains("cover_image")) meta.cover_image.reset();
   if (patch.contains("default_model")) {
     if (default_model && !default_model->empty()) {
       meta.default_model = *default_model;

@@ -3,6 +3,7 @@
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 #include "core/paths.hpp"
+#include "projects/project_cover.hpp"
 #include "projects/project_files.hpp"
 #include "projects/project_service.hpp"
 #include "projects/recent.hpp"
@@ -75,6 +76,11 @@ void register_routes(core::HttpApi& api, settings::SettingsStore& settings) {
 
   api.get("/api/projects/settings", [](const ApiRequest& req) {
     return project_settings(require_project(req.query("root_path")));
+  });
+
+  api.post("/api/projects/cover", [](const ApiRequest& req) {
+    fs::path root = require_project(core::require_string(req.body(), "root_path"));
+    return set_cover_image(root, core::require_string(req.body(), "source_path"));
   });
 
   api.put("/api/projects/settings", [](const ApiRequest& req) {

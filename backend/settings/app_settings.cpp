@@ -104,6 +104,9 @@ json to_stored_json(const AppSettings& s) {
       {"model_routing", s.model_routing},
       {"theme", s.theme},
       {"ui_scale", s.ui_scale},
+      {"author_name", s.author_name},
+      {"pen_name", s.pen_name},
+      {"author_contact", s.author_contact},
   };
 }
 
@@ -126,6 +129,9 @@ AppSettings from_stored_json(const json& stored) {
   read_member(stored, "critic_model", s.critic_model);
   read_member(stored, "theme", s.theme);
   read_member(stored, "ui_scale", s.ui_scale);
+  read_member(stored, "author_name", s.author_name);
+  read_member(stored, "pen_name", s.pen_name);
+  read_member(stored, "author_contact", s.author_contact);
   if (auto it = stored.find("model_routing"); it != stored.end())
     s.model_routing = stored_routing(*it);
   if (auto it = stored.find("providers"); it != stored.end() && it->is_array()) {

@@ -35,6 +35,10 @@ struct AppSettings {
   json model_routing = json::object();
   std::string theme = "dark";
   std::string ui_scale = "default";
+  // Who wrote the book, for exports (a project may set its own).
+  std::string author_name;
+  std::string pen_name;
+  std::string author_contact;  // address, email, phone: one per line
 
   const ProviderConfig* provider(std::string_view id) const;
 };

@@ -126,6 +126,10 @@ KeyChanges apply_patch(AppSettings& s, const json& patch) {
   }
   text("writer_model", s.writer_model);
   text("critic_model", s.critic_model);
+  for (auto [key, member] : {std::pair{"author_name", &AppSettings::author_name},
+                             std::pair{"pen_name", &AppSettings::pen_name},
+                             std::pair{"author_contact", &AppSettings::author_contact}})
+    if (auto v = core::optional_string(patch, key)) s.*member = core::trimmed(*v);
   choice("cost_tier", s.cost_tier, {"free", "budget", "standard", "premium"});
   choice("content_mode", s.content_mode, {"general", "mature", "explicit"});
   choice("writing_skill_level", s.writing_skill_level,

@@ -7,7 +7,7 @@ namespace {
 
 using nlohmann::json;
 
-TEST(BridgeRequests, AcceptsTheFourCalls) {
+TEST(BridgeRequests, AcceptsTheCalls) {
   auto dialog = parse_bridge_request(
       json::parse(R"({"call":"openDialog","args":{"directory":false,"multiple":true,
       "title":"Select a character profile to import","filters":[{"name":"Markdown Profile","extensions":["md"]}]}})"));
@@ -24,6 +24,17 @@ TEST(BridgeRequests, AcceptsTheFourCalls) {
       json::parse(R"({"call":"openUrl","args":{"url":"https://example.com/a?b=c"}})"));
   ASSERT_TRUE(url.request) << url.refusal;
   EXPECT_EQ(std::get<OpenUrlRequest>(*url.request).url, "https://example.com/a?b=c");
+
+  auto save = parse_bridge_request(json::parse(R"({"call":"saveDialog","args":{"title":"Export",
+      "name":"Salt Harbour.pdf","folder":"/home/ada/Book/exports","filters":[{"name":"PDF","extensions":["pdf"]}]}})"));
+  ASSERT_TRUE(save.request) << save.refusal;
+  const auto& where = std::get<SaveDialogRequest>(*save.request);
+  EXPECT_EQ(where.name, "Salt Harbour.pdf");
+  EXPECT_EQ(where.folder, "/home/ada/Book/exports");
+  EXPECT_EQ(where.filters.at(0).extensions, std::vector<std::string>{"pdf"});
+  auto show = parse_bridge_request(json::parse(R"({"call":"showInFolder","args":{"path":"/home/ada/a b.pdf"}})"));
+  ASSERT_TRUE(show.request) << show.refusal;
+  EXPECT_EQ(std::get<ShowInFolderRequest>(*show.request).path, "/home/ada/a b.pdf");
 
   EXPECT_TRUE(parse_bridge_request(json::parse(R"({"call":"appVersion","args":{}})")).request);
   EXPECT_TRUE(parse_bridge_request(json::parse(R"({"call":"sessionToken"})")).request);
@@ -59,6 +70,16 @@ TEST(BridgeRequests, RefusesWithAReason) {
        "without a dot"},
       {R"({"call":"openDialog","args":{"directory":true,"multiple":false,"title":"t","filters":[{"name":"x","extensions":["*"]}]}})",
        "without a dot"},
+      {R"({"call":"saveDialog","args":{"name":"a.pdf"}})", "title must be a text"},
+      {R"({"call":"saveDialog","args":{"title":"t","name":"../../.bashrc"}})", "name must be a file name"},
+      {R"({"call":"saveDialog","args":{"title":"t","name":"a.pdf","folder":"exports"}})", "folder must be a full path"},
+      {R"({"call":"saveDialog","args":{"title":"t","name":"a.pdf","folder":7}})", "folder must be a text"},
+      {R"({"call":"saveDialog","args":{"title":"t","name":"a.pdf","filters":[{"name":"x","extensions":["*"]}]}})",
+       "saveDialog: an extension must be"},
+      {R"({"call":"saveDialog","args":{"title":"t","name":"a.pdf","overwrite":true}})", "unknown argument overwrite"},
+      {R"({"call":"showInFolder","args":{"path":"relative/a.pdf"}})", "path must be a full path"},
+      {R"({"call":"showInFolder","args":{}})", "path must be a text"},
+      {R"({"call":"showInFolder","args":{"path":"/a\u0000b"}})", "may not contain NUL"},
       {R"({"call":"openUrl","args":{}})", "url must be a text"},
       {R"j({"call":"openUrl","args":{"url":"javascript:alert(1)"}})j",
        "only http, https and mailto"},

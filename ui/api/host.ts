@@ -44,6 +44,28 @@ export async function openDialog(options: OpenDialogOptions): Promise<string | s
   return typed && typed.trim() ? typed.trim() : null;
 }
 
+export interface SaveDialogOptions {
+  title: string;
+  /** The file name filled in. */
+  name: string;
+  /** The folder the dialog starts in. */
+  folder?: string;
+  filters?: DialogFilter[];
+}
+
+/**
+ * The host's native save dialog (it asks before replacing a file). Returns the chosen path, or
+ * null when cancelled. Only the desktop window has one: check `hasHostBridge()` first.
+ */
+export async function saveDialog(options: SaveDialogOptions): Promise<string | null> {
+  return call<string | null>('saveDialog', { ...options });
+}
+
+/** Shows a file in the system's file manager (desktop window only). */
+export async function showInFolder(path: string): Promise<void> {
+  await call('showInFolder', { path });
+}
+
 /** Opens an http, https or mailto address in the system browser. */
 export async function openUrl(url: string): Promise<void> {
   if (hasHostBridge()) {

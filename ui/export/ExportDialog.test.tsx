@@ -37,8 +37,69 @@ describe('ExportDialog', () => {
       include_notes: false,
       include_profiles: false,
       chapter_filenames: null,
+      docx_style: 'book',
+      pdf_trim: '6x9',
+      destination: null,
     });
     expect(button(/^Snapshot/).disabled).toBe(false);
+    expect(screen.queryByText('Choose where to save')).toBeNull();  // no save dialog in a browser
+    expect(screen.queryByRole('button', { name: /Show in folder/ })).toBeNull();
+  });
+
+  it('sends the Word style and the PDF page size with the format they belong to', async () => {
+    const sent = stubBackend({ 'GET /api/documents/chapters': chapters, 'POST /api/export/full-manuscript': done });
+    show();
+    await screen.findByText('All 3 chapters');
+    fireEvent.click(button('DOCX'));
+    fireEvent.change(screen.getByLabelText('Style'), { target: { value: 'manuscript' } });
+    fireEvent.click(button(/^Full Manuscript/));
+    await screen.findByRole('status');
+    fireEvent.click(button('PDF'));
+    expect(screen.queryByLabelText('Style')).toBeNull();
+    fireEvent.change(screen.getByLabelText('Page size'), { target: { value: 'a4' } });
+    fireEvent.click(button(/^Full Manuscript/));
+    await act(async () => {});
+    const bodies = requestsTo(sent, 'POST /api/export/full-manuscript').map((request) => request.body);
+    expect(bodies[0]).toMatchObject({ format: 'docx', docx_style: 'manuscript' });
+    expect(bodies[1]).toMatchObject({ format: 'pdf', pdf_trim: 'a4' });
+  });
+
+  it('in the desktop window: the save dialog chooses the file, a cancel exports nothing, and the file shows in its folder', async () => {
+    const calls: { call: string; args: Record<string, unknown> }[] = [];
+    const answers = ['/home/ada/Desktop/Tide.pdf', null, null];
+    vi.stubGlobal('webkit', {
+      messageHandlers: {
+        tessaly: {
+          postMessage: async (message: { call: string; args: Record<string, unknown> }) => {
+            if (message.call === 'sessionToken') return 'token';
+            calls.push(message);
+            return message.call === 'saveDialog' ? answers.shift() : null;
+          },
+        },
+      },
+    });
+    const sent = stubBackend({
+      'GET /api/documents/chapters': chapters,
+      'POST /api/export/full-manuscript': { ...done, output_path: '/home/ada/Desktop/Tide.pdf' },
+    });
+    show();
+    await screen.findByText('All 3 chapters');
+    fireEvent.click(button('PDF'));
+    fireEvent.click(screen.getByRole('checkbox', { name: /Choose where to save/ }));
+    fireEvent.click(button(/^Full Manuscript/));
+    await screen.findByRole('status');
+    expect(calls[0]).toEqual({
+      call: 'saveDialog',
+      args: { title: 'Export Manuscript', name: 'Tide.pdf', folder: '/books/tide/exports', filters: [{ name: 'print-ready PDF (.pdf)', extensions: ['pdf'] }] },
+    });
+    expect(requestsTo(sent, 'POST /api/export/full-manuscript')[0].body.destination).toBe('/home/ada/Desktop/Tide.pdf');
+    fireEvent.click(button(/Show in folder/));
+    await act(async () => {});
+    expect(calls[1]).toEqual({ call: 'showInFolder', args: { path: '/home/ada/Desktop/Tide.pdf' } });
+
+    fireEvent.click(button(/^Full Manuscript/));  // cancelled: nothing is exported
+    await act(async () => {});
+    expect(requestsTo(sent, 'POST /api/export/full-manuscript')).toHaveLength(1);
   });
 
   it('a chapter unticked and ticked again goes last; DOCX keeps the dimmed Notes tick; snapshots go as Markdown', async () => {

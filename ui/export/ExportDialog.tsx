@@ -1,13 +1,16 @@
 /**
- * `ExportDialog`: choose chapters, a format and the extras, then export one combined file
- * (replacing the previous one) or a dated snapshot folder. It stays open after an export.
+ * `ExportDialog`: choose chapters, a format (with its look: Word's book or manuscript style, the
+ * PDF's page size) and the extras, then export one combined file (to exports/, replacing the
+ * previous one, or where the author chooses in the desktop window's save dialog) or a dated
+ * snapshot folder. It stays open after an export, with "Show in folder" in the desktop window.
  */
-import { AlertCircle, CheckCircle2, Loader2 } from 'lucide-react';
+import { AlertCircle, CheckCircle2, FolderOpen, Loader2 } from 'lucide-react';
 import type { ReactNode } from 'react';
 import type { ProjectRecord } from '../api/records';
 import { ModalFrame } from '../kit/dialogParts';
 import { ExportChapters } from './ExportChapters';
-import { extras as extraChoices, formats, fullManuscriptText, takesExtras } from './exportChoices';
+import type { DocxStyle, PdfTrim } from './exportApi';
+import { docxStyles, extras as extraChoices, formats, fullManuscriptText, pdfTrims, takesExtras } from './exportChoices';
 import { useExportDialog } from './useExportDialog';
 
 interface ExportDialogProps {
@@ -40,7 +43,7 @@ function Outcome({ tone, icon, children }: { tone: 'ok' | 'danger'; icon: ReactN
 }
 
 export function ExportDialog({ project, onClose }: ExportDialogProps) {
-  const dialog = useExportDialog(project.root_path);
+  const dialog = useExportDialog(project.root_path, project.title);
   const { format, exporting, chapters, selected } = dialog;
   const noneChosen = !chapters.some((chapter) => selected.includes(chapter.filename));
   const proseOnly = !takesExtras(format);
@@ -65,8 +68,49 @@ export function ExportDialog({ project, onClose }: ExportDialogProps) {
             </button>
           ))}
         </div>
+        {format === 'docx' && (
+          <label className="flex items-center gap-2 text-sm">
+            <span>Style</span>
+            <select
+              className="field flex-1"
+              value={dialog.docxStyle}
+              disabled={exporting}
+              onChange={(event) => dialog.setDocxStyle(event.target.value as DocxStyle)}
+            >
+              {docxStyles.map((style) => (
+                <option key={style.value} value={style.value}>
+                  {style.label}
+                </option>
+              ))}
+            </select>
+          </label>
+        )}
+        {format === 'pdf' && (
+          <label className="flex items-center gap-2 text-sm">
+            <span>Page size</span>
+            <select
+              className="field flex-1"
+              value={dialog.pdfTrim}
+              disabled={exporting}
+              onChange={(event) => dialog.setPdfTrim(event.target.value as PdfTrim)}
+            >
+              {pdfTrims.map((trim) => (
+                <option key={trim.value} value={trim.value}>
+                  {trim.label}
+                </option>
+              ))}
+            </select>
+          </label>
+        )}
         {proseOnly && (
           <p className="text-xs text-muted">{format.toUpperCase()} export is prose-only -- extras are not included.</p>
+        )}
+        {dialog.canUseHost && (
+          <label className="flex cursor-pointer items-center gap-2 text-sm">
+            <input type="checkbox" checked={dialog.askWhere} disabled={exporting} onChange={() => dialog.setAskWhere(!dialog.askWhere)} />
+            <span>Choose where to save</span>
+            <span className="font-mono text-xs text-dim">otherwise exports/</span>
+          </label>
         )}
       </section>
 
@@ -118,6 +162,12 @@ export function ExportDialog({ project, onClose }: ExportDialogProps) {
           <p className="mt-0.5 truncate font-mono text-xs text-muted" title={dialog.result.output_path}>
             {dialog.result.output_path}
           </p>
+          {dialog.canUseHost && (
+            <button type="button" className="btn mt-1.5" onClick={dialog.showResult}>
+              <FolderOpen size={14} aria-hidden />
+              Show in folder
+            </button>
+          )}
         </Outcome>
       )}
       {dialog.error && (

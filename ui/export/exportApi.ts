@@ -2,7 +2,9 @@
 import { api } from '../api/client';
 import type { ChapterEntry } from '../api/records';
 
-export type ExportFormat = 'markdown' | 'txt' | 'docx' | 'epub';
+export type ExportFormat = 'markdown' | 'txt' | 'docx' | 'epub' | 'pdf';
+export type DocxStyle = 'book' | 'manuscript';
+export type PdfTrim = '6x9' | '5.5x8.5' | 'a5' | 'letter' | 'a4';
 export type ExportKind = 'full-manuscript' | 'snapshot';
 
 export interface ExportExtras {
@@ -17,6 +19,10 @@ export interface ExportRequest extends ExportExtras {
   format: ExportFormat;
   /** Null when every listed chapter is chosen. */
   chapter_filenames: string[] | null;
+  docx_style: DocxStyle;
+  pdf_trim: PdfTrim;
+  /** The file the author chose in the save dialog; null for exports/<Title>.<ext>. */
+  destination: string | null;
 }
 
 export interface ExportResult {

@@ -1,13 +1,34 @@
 /** The export dialog's choices: formats, extras, and which chapters go in, in what order. */
 import type { ChapterEntry } from '../api/records';
-import type { ExportExtras, ExportFormat } from './exportApi';
+import type { DocxStyle, ExportExtras, ExportFormat, PdfTrim } from './exportApi';
 
 export const formats: { value: ExportFormat; button: string; phrase: string }[] = [
   { value: 'markdown', button: '.MD', phrase: 'Markdown (.md)' },
   { value: 'txt', button: '.TXT', phrase: 'plain text (.txt)' },
   { value: 'docx', button: 'DOCX', phrase: 'Word document (.docx)' },
   { value: 'epub', button: 'EPUB', phrase: 'EPUB e-book (.epub)' },
+  { value: 'pdf', button: 'PDF', phrase: 'print-ready PDF (.pdf)' },
 ];
+
+export const docxStyles: { value: DocxStyle; label: string }[] = [
+  { value: 'book', label: 'Book' },
+  { value: 'manuscript', label: 'Standard manuscript' },
+];
+
+export const pdfTrims: { value: PdfTrim; label: string }[] = [
+  { value: '6x9', label: '6 × 9 in (trade paperback)' },
+  { value: '5.5x8.5', label: '5.5 × 8.5 in (digest)' },
+  { value: 'a5', label: 'A5' },
+  { value: 'letter', label: 'Letter manuscript' },
+  { value: 'a4', label: 'A4 manuscript' },
+];
+
+/** The file name the save dialog suggests: the title, made safe as a file name. */
+export function suggestedFileName(title: string, format: ExportFormat): string {
+  const extension = format === 'markdown' ? 'md' : format;
+  const name = title.replace(/[/\\\u0000-\u001f]/g, '').replace(/\s+/g, ' ').trim();
+  return `${name === '' || name.startsWith('.') ? 'Manuscript' : name}.${extension}`;
+}
 
 export const extras: { member: keyof ExportExtras; label: string; source: string }[] = [
   { member: 'include_chapter_summaries', label: 'Chapter summaries', source: 'summaries/chapters/' },

@@ -27,7 +27,7 @@ const models = [model('openai/gpt-4o-mini', 'GPT-4o mini'), model('deepseek/deep
 
 function open(extra: Routes = {}, record: ProjectRecord = project) {
   const backend = stubBackend({
-    'GET /api/projects/settings': { genre: 'fantasy', tone: 'grim', default_model: 'openai/gpt-4o-mini' },
+    'GET /api/projects/settings': { genre: 'fantasy', tone: 'grim', default_model: 'openai/gpt-4o-mini', language: 'en_GB' },
     'GET /api/ai/models': models,
     'PUT /api/projects/settings': { title: 'Moon Rising', description: 'A tale', content_mode_default: 'mature' },
     'POST /api/projects/apply-outline-template': { content: '# Outline\n' },
@@ -77,6 +77,10 @@ describe('ProjectSettingsDialog', () => {
       content_mode_default: 'mature',
       cost_tier: 'standard',
       default_model: null,
+      language: 'en_GB',
+      author_name: '',
+      pen_name: '',
+      author_contact: '',
     });
     expect(onProjectUpdated.mock.calls[0]).toEqual([
       { ...project, title: 'Moon Rising', content_mode_default: 'mature', default_model: null },

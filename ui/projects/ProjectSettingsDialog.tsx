@@ -18,6 +18,7 @@ import {
 } from '../kit/dialogParts';
 import type { ProjectRecord } from '../api/records';
 import { HistoryUsageNote } from '../versions';
+import { ProjectBookSection } from './ProjectBookSection';
 import {
   contentModeAdvice,
   costFor,
@@ -103,6 +104,7 @@ export function ProjectSettingsDialog({ project, onClose, onProjectUpdated }: Pr
           </div>
         )}
       </Section>
+      <ProjectBookSection state={state} />
       <OutlineTemplateSection state={state} />
       <ContentAndModels state={state} />
       <ModelGuide state={state} />

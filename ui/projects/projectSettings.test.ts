@@ -59,6 +59,10 @@ describe('saving', () => {
     contentMode: 'mature',
     costTier: 'budget',
     model: '',
+    language: ' fr_FR ',
+    authorName: '',
+    penName: 'A. Q. Marsh',
+    authorContact: '',
   };
 
   it('keeps the current title for a blank one and sends a blank model as null', () => {
@@ -71,11 +75,17 @@ describe('saving', () => {
       content_mode_default: 'mature',
       cost_tier: 'budget',
       default_model: null,
+      language: 'fr_FR',
+      author_name: '',
+      pen_name: 'A. Q. Marsh',
+      author_contact: '',
     });
     expect(buildProjectSaveBody(project, { ...form, title: ' Two ', model: '  ' })).toMatchObject({
       title: 'Two',
       default_model: null,
     });
+    // A language never loaded is not sent, so the stored one stays.
+    expect(buildProjectSaveBody(project, { ...form, language: '' })).not.toHaveProperty('language');
   });
 
   it('hands back the record with reply members, the saved model and everything else kept', () => {

@@ -10,6 +10,11 @@ export interface ProjectSettings {
   tone?: string;
   cost_tier?: string;
   default_model?: string | null;
+  language?: string;
+  author_name?: string | null;
+  pen_name?: string | null;
+  author_contact?: string | null;
+  cover_image?: string | null;
 }
 
 export const outlineTemplates = [
@@ -104,6 +109,12 @@ export interface ProjectSettingsForm {
   contentMode: string;
   costTier: string;
   model: string;
+  /** The book's language ("en_US"); exports and spelling use it. */
+  language: string;
+  /** The author's details for this book; blank follows Settings. */
+  authorName: string;
+  penName: string;
+  authorContact: string;
 }
 
 /** The save request's body. */
@@ -118,6 +129,10 @@ export function buildProjectSaveBody(project: ProjectRecord, form: ProjectSettin
     content_mode_default: form.contentMode,
     cost_tier: form.costTier,
     default_model: form.model.trim() === '' ? null : form.model,
+    ...(form.language.trim() === '' ? {} : { language: form.language.trim() }),
+    author_name: form.authorName,
+    pen_name: form.penName,
+    author_contact: form.authorContact,
   };
 }
 

@@ -26,3 +26,14 @@ export async function applyOutlineTemplate(rootPath: string, templateType: strin
   );
   return reply && typeof reply.content === 'string' ? reply.content : null;
 }
+
+const coverTexts = { fallback: 'Could not change the cover.', unreachable: 'Could not change the cover.' };
+
+/** Copies the picture at `source` into the project as its cover; answers the new settings. */
+export function setCoverImage(rootPath: string, source: string): Promise<ProjectSettings | null> {
+  return api.post<ProjectSettings | null>('/api/projects/cover', { root_path: rootPath, source_path: source }, coverTexts);
+}
+
+export function removeCoverImage(rootPath: string): Promise<ProjectSettings | null> {
+  return api.put<ProjectSettings | null>('/api/projects/settings', { root_path: rootPath, cover_image: null }, coverTexts);
+}

@@ -10,7 +10,13 @@ import {
   recordTemplate,
   type ProjectSettingsForm,
 } from './projectSettings';
-import { applyOutlineTemplate, loadProjectSettings, saveProjectSettings } from './projectSettingsApi';
+import {
+  applyOutlineTemplate,
+  loadProjectSettings,
+  removeCoverImage,
+  saveProjectSettings,
+  setCoverImage,
+} from './projectSettingsApi';
 
 /** What a change handed to the workspace did beyond the record itself. */
 export interface ProjectUpdate {
@@ -33,6 +39,10 @@ function formFrom(project: ProjectRecord): ProjectSettingsForm {
     contentMode: project.content_mode_default || 'general',
     costTier: 'standard',
     model: project.default_model ?? '',
+    language: '',
+    authorName: '',
+    penName: '',
+    authorContact: '',
   };
 }
 
@@ -48,6 +58,7 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
   const [saving, setSaving] = useState(false);
   const [saved, setSaved] = useState(false);
   const [error, setError] = useState('');
+  const [cover, setCover] = useState<string | null>(null);
   const alive = useRef(true);
   const rootPath = project.root_path;
 
@@ -65,7 +76,12 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
           tone: stored?.tone ?? '',
           costTier: stored?.cost_tier || 'standard',
           model: stored?.default_model ?? '',
+          language: stored?.language ?? '',
+          authorName: stored?.author_name ?? '',
+          penName: stored?.pen_name ?? '',
+          authorContact: stored?.author_contact ?? '',
         }));
+        setCover(stored?.cover_image ?? null);
         setSettingsLoaded(true);
       })
       .catch(() => !cancelled && setLoadFailed(true));
@@ -111,6 +127,17 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
     }
   };
 
+  /** Copies a picture the author picks into the project as its cover (or removes the cover). */
+  const changeCover = async (source: string | null) => {
+    setError('');
+    try {
+      const stored = source === null ? await removeCoverImage(rootPath) : await setCoverImage(rootPath, source);
+      if (alive.current) setCover(stored?.cover_image ?? null);
+    } catch (failure) {
+      if (alive.current) setError(failureText(failure, 'Could not change the cover.'));
+    }
+  };
+
   const chooseTemplate = (value: string) => {
     setTemplate(value);
     setApplied(false);
@@ -122,6 +149,8 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
     models,
     template,
     chooseTemplate,
+    cover,
+    changeCover,
     templateChanged: template !== recordTemplate(project),
     guideOpen,
     setGuideOpen,

@@ -6,7 +6,7 @@ import { Field, inputClass, ModalFrame, mutedText, primaryButtonClass, SaveOutco
 import { ModelPicker } from '../kit/models/ModelPicker';
 import { qualifiedModelSuggestions } from './providers';
 import { OpenRouterKey, ProvidersPanel } from './ProviderSettings';
-import { AppearanceSection, ContentSection, ProgressSection, RoutingSection, VaultSection } from './SettingsSections';
+import { AppearanceSection, AuthorSection, ContentSection, ProgressSection, RoutingSection, VaultSection } from './SettingsSections';
 import { saveBlockedText, useSettingsDialog, type SettingsDialogState } from './useSettingsDialog';
 
 export interface SettingsDialogProps {
@@ -59,6 +59,7 @@ export function SettingsDialog({ onClose }: SettingsDialogProps) {
           </Section>
           <ContentSection state={state} />
           <AppearanceSection />
+          <AuthorSection state={state} />
           <VaultSection state={state} />
           <ProgressSection state={state} />
           <RoutingSection state={state} />

@@ -3,6 +3,7 @@ import { FolderOpen } from 'lucide-react';
 import { openDialog } from '../api/host';
 import { useTextSize, textSizes, type TextSize } from '../kit/preferences/textSizeStore';
 import { useTheme } from '../kit/preferences/themeStore';
+import { AuthorFields } from '../export';
 import { buttonClass, FieldLabel, inputClass, mutedText, RadioChoice, Section } from '../kit/dialogParts';
 import { contentModeChoices, writingSkillLevels } from './settingsForm';
 import type { SettingsDialogState } from './useSettingsDialog';
@@ -83,6 +84,15 @@ export function AppearanceSection() {
         Scales menus, chat, Settings, and other interface text. The manuscript editor's font is controlled separately by
         the font picker in the editor toolbar. Saved globally.
       </p>
+    </Section>
+  );
+}
+
+export function AuthorSection({ state }: { state: SettingsDialogState }) {
+  const { authorName, penName, authorContact } = state.form;
+  return (
+    <Section title="Author">
+      <AuthorFields idPrefix="settings" value={{ authorName, penName, authorContact }} onChange={state.update} />
     </Section>
   );
 }

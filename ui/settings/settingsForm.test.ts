@@ -107,6 +107,17 @@ describe('loading and saving the form', () => {
     expect(formFromSettings({ day_rollover_hour: 4 }).nightOwl).toBe(true);
   });
 
+  it("carries the author's details both ways", () => {
+    const form = formFromSettings({ author_name: 'Ada Quill', pen_name: 'A. Q. Marsh', author_contact: '1 Harbour Row\nada@example.com' });
+    expect(form).toMatchObject({ authorName: 'Ada Quill', penName: 'A. Q. Marsh', authorContact: '1 Harbour Row\nada@example.com' });
+    expect(buildSaveBody({ ...form, penName: '' }, '', {})).toMatchObject({
+      author_name: 'Ada Quill',
+      pen_name: '',
+      author_contact: '1 Harbour Row\nada@example.com',
+    });
+    expect(formFromSettings({ author_name: 7 as unknown as string }).authorName).toBe('');
+  });
+
   const form: SettingsForm = {
     ...emptyForm,
     allowlistText: 'a/b\n\n  c/d  ',

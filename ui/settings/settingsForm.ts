@@ -24,6 +24,9 @@ export interface AppSettings {
   model_routing?: Record<string, unknown>;
   theme?: string;
   ui_scale?: string;
+  author_name?: string;
+  pen_name?: string;
+  author_contact?: string;
 }
 
 /** The members the dialog edits, in the shape its controls use. */
@@ -42,6 +45,9 @@ export interface SettingsForm {
   providers: ProviderConfig[];
   writerModel: string;
   criticModel: string;
+  authorName: string;
+  penName: string;
+  authorContact: string;
 }
 
 export const emptyForm: SettingsForm = {
@@ -59,6 +65,9 @@ export const emptyForm: SettingsForm = {
   providers: [],
   writerModel: '',
   criticModel: '',
+  authorName: '',
+  penName: '',
+  authorContact: '',
 };
 
 export const writingSkillLevels: { value: string; text: string }[] = [
@@ -148,6 +157,9 @@ export function formFromSettings(record: AppSettings): SettingsForm {
     allowlistText: formatIdLines(list(record.model_allowlist)),
     blocklistText: formatIdLines(list(record.model_blocklist)),
     contentModesText: formatContentModes(modes),
+    authorName: text(record.author_name),
+    penName: text(record.pen_name),
+    authorContact: text(record.author_contact),
     ...serverOwnedFields(record),
   };
 }
@@ -194,6 +206,9 @@ export function buildSaveBody(
     })),
     writer_model: form.writerModel,
     critic_model: form.criticModel,
+    author_name: form.authorName,
+    pen_name: form.penName,
+    author_contact: form.authorContact,
   };
   const key = openRouterKey.trim();
   if (key !== '') body.openrouter_api_key = key;

@@ -68,7 +68,10 @@ TEST_F(ExportApi, BadRequestsAreRefusedAndWriteNothing) {
     int status;
   };
   const Case cases[] = {
-      {{{"format", "pdf"}}, 422},
+      {{{"format", "odt"}}, 422},
+      {{{"format", "docx"}, {"docx_style", "fancy"}}, 422},
+      {{{"format", "pdf"}, {"pdf_trim", "b5"}}, 422},
+      {{{"format", "pdf"}, {"pdf_trim", 6}}, 422},
       {{{"chapter_filenames", nullptr}}, 422},
       {{{"format", "markdown"}, {"chapter_filenames", json::array()}}, 400},
       {{{"format", "markdown"}, {"chapter_filenames", {"09-missing.md"}}}, 404},

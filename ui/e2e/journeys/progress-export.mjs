@@ -94,3 +94,36 @@ journey('export an EPUB: the success box names the file, which follows the lates
   check(markdown.startsWith('# Glass Coast\n\nA test book.\n\n# Arrival'), markdown.slice(0, 80));
   check(markdown.includes('The *glass* coast glittered.') && markdown.includes('Evening fell.'), 'the latest text is exported');
 });
+
+journey('each format from the dialog: a manuscript DOCX, an A5 PDF and an EPUB under the author\'s name', async ({ page, backend }) => {
+  await backend.api('PUT', '/api/settings', { author_name: 'Ada Quill', author_contact: 'ada@example.com' });
+  const { record } = await openProject(page, backend, 'Salt Roads');
+  await typeInEditor(page, '\n\n"Wait," she said. *Now.*\n\n---\n\nΚαλημέρα.');
+  await page.keyboard.press('Control+s');
+  await seeText(page, 'Saved');
+
+  await page.getByRole('button', { name: 'Export' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Export Manuscript' });
+  await dialog.getByText('All 1 chapters').waitFor();
+  const exportAs = async (format, expectedName) => {
+    await dialog.getByRole('button', { name: /^Full Manuscript/ }).click();
+    await poll(() => dialog.getByRole('status').innerText(), (text) => text.includes(`exports/${expectedName}`), { what: format });
+    return readFile(join(record.root_path, 'exports', expectedName));
+  };
+
+  await dialog.getByRole('button', { name: 'DOCX' }).click();
+  await dialog.getByLabel('Style').selectOption('manuscript');
+  const docx = await exportAs('docx', 'Salt Roads.docx');
+  check(docx.subarray(0, 2).toString() === 'PK' && docx.includes('word/header1.xml'), 'a Word document with its running header');
+
+  await dialog.getByRole('button', { name: 'PDF' }).click();
+  check((await dialog.getByLabel('Style').count()) === 0, 'the Word style goes with DOCX only');
+  await dialog.getByLabel('Page size').selectOption('a5');
+  const pdf = await exportAs('pdf', 'Salt Roads.pdf');
+  check(pdf.subarray(0, 5).toString() === '%PDF-' && pdf.includes('Ada Quill'), 'a PDF naming its author');
+  await screenshot(page, 'export-dialog-pdf');
+
+  await dialog.getByRole('button', { name: 'EPUB' }).click();
+  const epub = await exportAs('epub', 'Salt Roads.epub');
+  check(epub.subarray(30, 38).toString() === 'mimetype', 'an EPUB container');
+});
