@@ -88,10 +88,18 @@ export function useUnsavedGuard(store: WorkspaceStore, save: () => Promise<boole
       event.preventDefault();
       event.returnValue = '';
     };
+    // Ctrl+Q reaches the host's window first; keys sent to the page alone (automation) land here.
+    const onKey = (event: KeyboardEvent) => {
+      if (!hasHostBridge() || !event.ctrlKey || event.shiftKey || event.altKey || event.key.toLowerCase() !== 'q') return;
+      event.preventDefault();
+      onCloseRequest();
+    };
+    window.addEventListener('keydown', onKey);
     window.addEventListener(closeRequestEvent, onCloseRequest);
     window.addEventListener(terminateEvent, onTerminate);
     window.addEventListener('beforeunload', onBeforeUnload);
     return () => {
+      window.removeEventListener('keydown', onKey);
       window.removeEventListener(closeRequestEvent, onCloseRequest);
       window.removeEventListener(terminateEvent, onTerminate);
       window.removeEventListener('beforeunload', onBeforeUnload);
