@@ -32,7 +32,8 @@ export const noAnswerText = 'The Tessaly backend did not answer.';
 function unreachableText(texts: FailureTexts): string {
   if (texts.unreachable) return texts.unreachable;
   const operation = fallbackFor(texts, 0);
-  return operation ? `${operation} ${noAnswerText}` : noAnswerText;
+  if (!operation) return noAnswerText;
+  return `${operation}${/[.!?]$/.test(operation) ? '' : '.'} ${noAnswerText}`;
 }
 
 /**
