@@ -89,6 +89,16 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer contex
       g_object_ref(context), g_object_unref);
 }
 
+/// A WebDriver session asks for the web view it drives: this window's own.
+WebKitWebView* on_automation_view(WebKitAutomationSession* /*session*/, gpointer view) {
+  return WEBKIT_WEB_VIEW(view);
+}
+
+void on_automation_started(WebKitWebContext* /*context*/, WebKitAutomationSession* session,
+                           gpointer view) {
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), view);
+}
+
 void set_window_icons(GtkWindow* window) {
   GList* icons = nullptr;
   for (const char* size : {"32", "128", "256"}) {
@@ -137,10 +147,15 @@ AppWindow::AppWindow(const WindowConfig& config) {
 
   content_ = webkit_user_content_manager_new();
   WebKitSettings* settings = page_settings();
-  view_ = compat::new_web_view(context_, content_, settings);
+  view_ = compat::new_web_view(context_, content_, settings, config.automation);
   g_object_unref(settings);
+  if (config.automation) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), view_);
+  }
 
-  bridge_ = {window_, view_, config.session_token};
+  close_guard_ = std::make_unique<CloseGuard>(window_, view_, [this] { close(); });
+  bridge_ = {window_, view_, config.session_token, close_guard_.get()};
   install_bridge(content_, &bridge_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), window_);
   g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), nullptr);

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "bridge_requests.hpp"
+#include "close_guard.hpp"
 #include "file_dialog.hpp"
 #include "url_opener.hpp"
 #include "version.hpp"
@@ -80,6 +81,18 @@ gboolean on_message(WebKitUserContentManager* /*content*/, JSCValue* value,
           reply_value(reply, jsc_value_new_string(js, app_version));
         } else if constexpr (std::is_same_v<T, SessionTokenRequest>) {
           reply_value(reply, jsc_value_new_string(js, state->session_token.c_str()));
+        } else if constexpr (std::is_same_v<T, SetCloseGuardRequest>) {
+          state->close_guard->set(request.on);
+          reply_value(reply, jsc_value_new_null(js));
+        } else if constexpr (std::is_same_v<T, CloseWindowRequest>) {
+          reply_value(reply, jsc_value_new_null(js));
+          // After the reply: the window and its page go.
+          g_idle_add(
+              [](gpointer guard) -> gboolean {
+                static_cast<CloseGuard*>(guard)->close();
+                return G_SOURCE_REMOVE;
+              },
+              state->close_guard);
         } else if constexpr (std::is_same_v<T, OpenUrlRequest>) {
           std::string error;
           if (open_external_url(state->window, request.url, error)) {

@@ -8,10 +8,13 @@
 
 namespace tessaly::host {
 
+class CloseGuard;
+
 struct BridgeState {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   std::string session_token;
+  CloseGuard* close_guard = nullptr;
 };
 
 /// Registers the handler (with replies) on `content`. `state` must outlive the content manager.

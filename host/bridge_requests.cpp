@@ -129,6 +129,14 @@ ParsedRequest parse_open_url(const json& args) {
   return {OpenUrlRequest{std::move(url)}, {}};
 }
 
+ParsedRequest parse_set_close_guard(const json& args) {
+  if (auto extra = unknown_keys(args, {"on"}); !extra.empty())
+    return refuse("setCloseGuard: unknown argument " + extra);
+  if (!args.contains("on") || !args["on"].is_boolean())
+    return refuse("setCloseGuard: on must be true or false");
+  return {SetCloseGuardRequest{args["on"].get<bool>()}, {}};
+}
+
 ParsedRequest parse_no_arguments(const json& args, std::string_view name, BridgeRequest request) {
   if (!args.empty()) return refuse(std::string(name) + " takes no arguments");
   return {std::move(request), {}};
@@ -153,6 +161,8 @@ ParsedRequest parse_bridge_request(const json& message) {
   if (name == "openUrl") return parse_open_url(args);
   if (name == "appVersion") return parse_no_arguments(args, name, AppVersionRequest{});
   if (name == "sessionToken") return parse_no_arguments(args, name, SessionTokenRequest{});
+  if (name == "setCloseGuard") return parse_set_close_guard(args);
+  if (name == "closeWindow") return parse_no_arguments(args, name, CloseWindowRequest{});
   return refuse("Unknown host call: " + name.substr(0, 64));
 }
 

@@ -43,8 +43,17 @@ struct OpenUrlRequest {
 struct AppVersionRequest {};
 struct SessionTokenRequest {};
 
-using BridgeRequest = std::variant<OpenDialogRequest, SaveDialogRequest, ShowInFolderRequest, OpenUrlRequest,
-                                   AppVersionRequest, SessionTokenRequest>;
+/// Whether closing the window must ask the page first (it holds unsaved work).
+struct SetCloseGuardRequest {
+  bool on = false;
+};
+
+/// The page answered its close question: the window goes.
+struct CloseWindowRequest {};
+
+using BridgeRequest =
+    std::variant<OpenDialogRequest, SaveDialogRequest, ShowInFolderRequest, OpenUrlRequest, AppVersionRequest,
+                 SessionTokenRequest, SetCloseGuardRequest, CloseWindowRequest>;
 
 /// A checked request, or the reason it was refused (sent back to the page as the error message).
 struct ParsedRequest {

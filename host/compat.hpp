@@ -11,12 +11,12 @@
 namespace tessaly::host::compat {
 
 /// A new web view using `context` and `content` (the constructors taking them are deprecated in
-/// newer releases; properties work in all).
+/// newer releases; properties work in all). A view a WebDriver session drives must say so.
 inline WebKitWebView* new_web_view(WebKitWebContext* context, WebKitUserContentManager* content,
-                                   WebKitSettings* settings) {
+                                   WebKitSettings* settings, bool automation) {
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                       "user-content-manager", content, "settings", settings,
-                                      nullptr));
+                                      "is-controlled-by-automation", automation, nullptr));
 }
 
 }  // namespace tessaly::host::compat

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -34,10 +35,26 @@ void on_window_destroyed(GtkWidget* /*window*/, gpointer /*data*/) {
   gtk_main_quit();
 }
 
-/// SIGTERM, SIGINT and SIGHUP end the app the way closing its window does.
+/// SIGTERM, SIGINT and SIGHUP (logout) end the app; unsaved text is kept in the journal first.
 gboolean on_stop_signal(gpointer data) {
-  static_cast<AppWindow*>(data)->close();
+  static_cast<AppWindow*>(data)->terminate();
   return G_SOURCE_CONTINUE;
+}
+
+/// `--automation`, as WebKitGTK's own MiniBrowser takes it: a WebDriver session may drive the
+/// window.
+bool take_automation_flag(int& argc, char** argv) {
+  bool found = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--automation") {
+      found = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return found;
 }
 
 }  // namespace
@@ -45,6 +62,7 @@ gboolean on_stop_signal(gpointer data) {
 int main(int argc, char** argv) {
   g_set_prgname("tessaly");
   g_set_application_name("Tessaly");
+  const bool automation = take_automation_flag(argc, argv);
   if (!gtk_init_check(&argc, &argv)) {
     std::cerr
         << "tessaly: cannot open a display for the window. Without one, start tessaly-backend "
@@ -60,7 +78,8 @@ int main(int argc, char** argv) {
   // backend's first answer by itself.
   AppWindow window({.session_token = token,
                     .data_dir = web_data_dir(g_get_user_data_dir()),
-                    .cache_dir = web_data_dir(g_get_user_cache_dir())});
+                    .cache_dir = web_data_dir(g_get_user_cache_dir()),
+                    .automation = automation});
   g_signal_connect(window.window(), "destroy", G_CALLBACK(on_window_destroyed), nullptr);
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, on_stop_signal, &window);
   window.show();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Everything: the build, backend tests, the same under ASan+UBSan, interface unit tests, browser
-# journeys and the desktop host's smoke test under Xvfb. Prints what each stage took at the end.
+# journeys, the desktop host's smoke test and the journeys in the real window under Xvfb. Prints what each stage took at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -67,3 +67,4 @@ stage "backend tests under AddressSanitizer + UndefinedBehaviorSanitizer" saniti
 stage "interface unit tests" interface_tests
 stage "browser journeys" journeys
 stage "desktop host smoke test" scripts/host-smoke.sh "$build"
+stage "journeys in the real window (WebKitWebDriver)" scripts/window-journeys.sh "$build"

@@ -6,6 +6,7 @@
 #include "core/atomic_file.hpp"
 #include "core/dirs.hpp"
 #include "documents/routes.hpp"
+#include "drafts/routes.hpp"
 #include "export/routes.hpp"
 #include "help/routes.hpp"
 #include "pipeline/routes.hpp"
@@ -52,6 +53,7 @@ void register_routes(core::HttpApi& api, Services& services) {
   companion::register_routes(api, *services.ai, *services.conversations);
   pipeline::register_routes(api, *services.ai);
   search::register_routes(api, *services.search);
+  drafts::register_routes(api);
   thesaurus::register_routes(api, *services.thesaurus);
   profiles::register_routes(api, *services.ai);
 }

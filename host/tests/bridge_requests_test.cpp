@@ -38,6 +38,10 @@ TEST(BridgeRequests, AcceptsTheCalls) {
 
   EXPECT_TRUE(parse_bridge_request(json::parse(R"({"call":"appVersion","args":{}})")).request);
   EXPECT_TRUE(parse_bridge_request(json::parse(R"({"call":"sessionToken"})")).request);
+  EXPECT_TRUE(parse_bridge_request(json::parse(R"({"call":"closeWindow"})")).request);
+  auto guard = parse_bridge_request(json::parse(R"({"call":"setCloseGuard","args":{"on":true}})"));
+  ASSERT_TRUE(guard.request);
+  EXPECT_TRUE(std::get<SetCloseGuardRequest>(*guard.request).on);
   EXPECT_TRUE(parse_bridge_request(
                   json::parse(R"({"call":"openDialog","args":{"directory":true,"multiple":false,
       "title":"Choose a project or series folder","filters":null}})"))
@@ -54,6 +58,10 @@ TEST(BridgeRequests, RefusesWithAReason) {
       {R"({"call":"appVersion","args":[1]})", "args must be an object"},
       {R"({"call":"appVersion","args":{"x":1}})", "takes no arguments"},
       {R"({"call":"sessionToken","args":{"x":1}})", "takes no arguments"},
+      {R"({"call":"closeWindow","args":{"x":1}})", "takes no arguments"},
+      {R"({"call":"setCloseGuard","args":{}})", "on must be true or false"},
+      {R"({"call":"setCloseGuard","args":{"on":"yes"}})", "on must be true or false"},
+      {R"({"call":"setCloseGuard","args":{"on":true,"x":1}})", "unknown argument"},
       {R"({"call":"openDialog","args":{"directory":"yes","multiple":false,"title":"t"}})",
        "directory must be"},
       {R"({"call":"openDialog","args":{"directory":true,"title":"t"}})", "multiple must be"},

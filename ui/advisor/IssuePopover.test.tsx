@@ -155,7 +155,7 @@ describe('IssuePopover', () => {
     ['an empty suggestion', { suggestion: '' }, 'The model returned an empty suggestion.'],
     ['a failure with a detail', status(502, { detail: 'The provider is down.' }), 'The provider is down.'],
     ['a failure whose body is not JSON', status(503, '<html>'), 'Server returned 503.'],
-    ['no answer at all', unreachable, 'Failed to fetch'],
+    ['no answer at all', unreachable, 'Revise failed. The Tessaly backend did not answer.'],
   ])('a revision that fails with %s keeps the suggestion', async (_name, reply, message) => {
     mark(advisorIssue('a', 'very big', { suggestions: ['huge'] }));
     stubBackend({ 'POST /api/ai/revise-suggestion': reply });

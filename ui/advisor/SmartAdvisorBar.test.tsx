@@ -121,7 +121,7 @@ describe('running a pass', () => {
     ],
     ['a failure with a detail', status(502, { detail: 'The model timed out.' }), 'The model timed out.'],
     ['a failure without one', status(500, 'Internal error'), 'Server returned 500.'],
-    ['no answer at all', unreachable, 'Failed to fetch'],
+    ['no answer at all', unreachable, 'Pass failed. The Tessaly backend did not answer.'],
   ])('%s', async (_name, reply, message) => {
     stubBackend({ 'POST /api/ai/editor-pass': reply });
     showBar();

@@ -27,7 +27,11 @@ describe('request failures', () => {
   it('uses the unreachable text when nothing answers', async () => {
     vi.stubGlobal('fetch', vi.fn(async () => Promise.reject(new TypeError('Failed to fetch'))));
     await expect(api.get('/api/x', texts)).rejects.toThrow('Could not load chapter.');
-    await expect(api.get('/api/x', { fallback: 'F' })).rejects.toThrow('Failed to fetch');
+    // Never the engine's own words ("Failed to fetch", "Load failed"): the operation's, then ours.
+    await expect(api.get('/api/x', { fallback: 'Failed to load outline.' })).rejects.toThrow(
+      'Failed to load outline. The Tessaly backend did not answer.',
+    );
+    await expect(api.get('/api/x', { fallback: '' })).rejects.toThrow(/^The Tessaly backend did not answer\.$/);
   });
 
   it('fills a status template', async () => {

@@ -19,8 +19,21 @@ export type FallbackText = string | ((status: number) => string);
 export interface FailureTexts {
   /** Shown for a failed reply without `detail` (or whose body is not JSON). */
   fallback: FallbackText;
-  /** Shown when no reply came at all. Omit it to show the network error's own message. */
+  /** Shown when no reply came at all. Omit it to show the fallback text and `noAnswerText`. */
   unreachable?: string;
+}
+
+/**
+ * Said when no reply came at all. The engine's own network error says nothing of what failed, and
+ * differs by engine ("Failed to fetch" in Chromium, "Load failed" in WebKit).
+ */
+export const noAnswerText = 'The Tessaly backend did not answer.';
+
+function unreachableText(texts: FailureTexts): string {
+  if (texts.unreachable) return texts.unreachable;
+  const operation = fallbackFor(texts, 0);
+  if (!operation) return noAnswerText;
+  return `${operation}${/[.!?]$/.test(operation) ? '' : '.'} ${noAnswerText}`;
 }
 
 /**
@@ -112,8 +125,7 @@ export async function request<T>(
     });
   } catch (error) {
     if (options.signal?.aborted) throw error;
-    const own = error instanceof Error && error.message ? error.message : '';
-    throw new ApiFailure(texts.unreachable ?? (own || fallbackFor(texts, 0)));
+    throw new ApiFailure(unreachableText(texts));
   }
 
   const payload = options.strictJson ? await readJsonStrictly(response) : await readJson(response).catch(() => undefined);

@@ -86,3 +86,20 @@ export async function hostSessionToken(): Promise<string | null> {
   if (!hasHostBridge()) return null;
   return call<string>('sessionToken');
 }
+
+/** Page events the host raises: the author asked to close the window, or the app must end now. */
+export const closeRequestEvent = 'tessaly:close-request';
+export const terminateEvent = 'tessaly:terminate';
+
+/**
+ * Tells the host whether closing must ask first (there is unsaved work); while it does, the
+ * window's close button and Ctrl+Q raise `closeRequestEvent` instead of closing.
+ */
+export async function setCloseGuard(on: boolean): Promise<void> {
+  if (hasHostBridge()) await call('setCloseGuard', { on });
+}
+
+/** Closes the window (after the close question was answered); nothing outside the host. */
+export async function closeWindow(): Promise<void> {
+  if (hasHostBridge()) await call('closeWindow');
+}

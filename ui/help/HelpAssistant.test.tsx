@@ -73,7 +73,7 @@ describe('HelpAssistant', () => {
     const panel = openHelp();
 
     send('one');
-    expect(await within(panel).findByText('Error: Failed to fetch')).toBeTruthy();
+    expect(await within(panel).findByText('Error: Failed to get response. The Tessaly backend did not answer.')).toBeTruthy();
     send('two');
     expect(await within(panel).findByText('Error: Failed to get response')).toBeTruthy();
     send('three');
@@ -83,7 +83,7 @@ describe('HelpAssistant', () => {
 
     expect(bubbles(panel)).toEqual([
       'one',
-      'Error: Failed to fetch',
+      'Error: Failed to get response. The Tessaly backend did not answer.',
       'two',
       'Error: Failed to get response',
       'three',
@@ -94,7 +94,7 @@ describe('HelpAssistant', () => {
     const last = requestsTo(sent, CHAT)[3].body;
     expect(last.message).toBe('four');
     expect(last.history).toHaveLength(6);
-    expect(last.history[1]).toEqual({ role: 'assistant', content: 'Error: Failed to fetch' });
+    expect(last.history[1]).toEqual({ role: 'assistant', content: 'Error: Failed to get response. The Tessaly backend did not answer.' });
   });
 
   it('with 14 messages the next question carries the 10 most recent as history', async () => {

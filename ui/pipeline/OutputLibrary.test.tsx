@@ -80,7 +80,7 @@ describe('OutputLibrary', () => {
 
   it.each([
     ['a refusal, whatever its detail', status(404, { detail: 'No such project.' }), 'Could not load pipeline outputs.'],
-    ['no answer', unreachable, 'Failed to fetch'],
+    ['no answer', unreachable, 'Failed to load outputs. The Tessaly backend did not answer.'],
   ])('shows a failed load (%s)', async (_name, reply, text) => {
     show({ 'GET /api/pipeline/outputs': reply });
     expect((await screen.findByRole('alert')).textContent).toBe(text);

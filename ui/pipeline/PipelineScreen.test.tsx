@@ -26,7 +26,7 @@ describe('PipelineScreen: starting', () => {
 
   it.each([
     ['a refusal, whatever its detail', status(500, { detail: 'Disk on fire.' }), 'Could not load pipeline state.'],
-    ['no answer at all', unreachable, 'Failed to fetch'],
+    ['no answer at all', unreachable, 'Failed to load run state. The Tessaly backend did not answer.'],
   ])('a failed load (%s) shows its fixed text on the Run tab', async (_name, reply, text) => {
     show({ 'GET /api/pipeline/run-state': reply });
     expect((await screen.findByRole('alert')).textContent).toBe(text);

@@ -117,7 +117,7 @@ describe('PlanningScreen', () => {
   it.each([
     ['a reply with detail', status(422, { detail: 'The header of notes/outline.md is not valid YAML.' }), 'Error: The header of notes/outline.md is not valid YAML.'],
     ['a reply without detail', status(500, 'oops'), 'Error: Failed to load outline.'],
-    ['no reply', unreachable, 'Error: Failed to fetch'],
+    ['no reply', unreachable, 'Error: Failed to load outline. The Tessaly backend did not answer.'],
   ])('after a failed load (%s) nothing can be saved', async (_, reply, shown) => {
     const sent = stubBackend({ 'GET /api/documents/outline': reply, 'POST /api/documents/outline': {} });
     const props = show();

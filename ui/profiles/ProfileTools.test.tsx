@@ -72,7 +72,7 @@ describe('the profile AI tools', () => {
   it('reports generation failures in the banner and leaves the record alone', async () => {
     await showKael((r) => (r.sections.overview.content = 'x'), { 'POST /api/ai/generate-full-summary': unreachable });
     fireEvent.click(within(section('Full AI Summary')).getByRole('button', { name: 'Generate' }));
-    expect(await screen.findByText('Error: Failed to fetch')).toBeTruthy();
+    expect(await screen.findByText('Error: Could not generate full summary. The Tessaly backend did not answer.')).toBeTruthy();
     expect(screen.getByText('Saved')).toBeTruthy();
   });
 

@@ -32,5 +32,5 @@ export interface ProfileChatReply {
 }
 
 export function postProfileChat(body: ProfileChatBody, signal: AbortSignal): Promise<ProfileChatReply | null> {
-  return api.post<ProfileChatReply | null>('/api/ai/profile-chat', body, { fallback: (status) => `Server returned ${status}.` }, { signal });
+  return api.post<ProfileChatReply | null>('/api/ai/profile-chat', body, { fallback: (status) => (status ? `Server returned ${status}.` : 'The profile assistant could not be reached.') }, { signal });
 }

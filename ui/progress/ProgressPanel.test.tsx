@@ -100,7 +100,7 @@ describe('ProgressPanel', () => {
     });
     const { rerender } = show(false);
     rerender(<ProgressPanel projectPath="/books/tide" isOpen={true} onToggle={vi.fn()} />);
-    expect((await screen.findByRole('alert')).textContent).toBe('Failed to fetch');
+    expect((await screen.findByRole('alert')).textContent).toBe('Failed to load progress. The Tessaly backend did not answer.');
     down = false;
     rerender(<ProgressPanel projectPath="/books/tide" isOpen={false} onToggle={vi.fn()} />);
     rerender(<ProgressPanel projectPath="/books/tide" isOpen={true} onToggle={vi.fn()} />);

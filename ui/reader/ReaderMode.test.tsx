@@ -64,7 +64,7 @@ describe('ReaderMode', () => {
   it.each([
     ['the detail of a failed answer', status(404, { detail: 'Project not found.' }), 'Project not found.'],
     ['the fallback without one', status(500, 'oops'), 'Load failed'],
-    ['the failure\'s own text when nothing answers', unreachable, 'Failed to fetch'],
+    ['the app\'s own text when nothing answers', unreachable, 'Load failed. The Tessaly backend did not answer.'],
   ])('a failed load shows %s with Close', async (_name, reply, text) => {
     stubBackend({ 'GET /api/documents/manuscript-content': reply });
     const onClose = vi.fn();

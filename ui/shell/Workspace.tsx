@@ -17,6 +17,8 @@ import { useWorkspaceAdvisor } from './useWorkspaceAdvisor';
 import { useWorkspaceDocuments } from './useWorkspaceDocuments';
 import { useDiskWatch } from './useDiskWatch';
 import { useWorkspaceKeys } from './useWorkspaceKeys';
+import { useUnsavedGuard } from './useUnsavedGuard';
+import { useDraftRecovery } from './useDraftRecovery';
 import { OUTLINE_RELPATH, usePlanningView } from './usePlanningView';
 import { openChapterText, sameDocument, shownDocument } from './workspaceState';
 import { ConflictDialog } from '../versions';
@@ -39,6 +41,8 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
   // The context picker sits in the Writing Companion; the Smart Advisor's profile buttons open it too.
   const [contextPickerOpen, setContextPickerOpen] = useState(false);
   const planning = usePlanningView(store, actions, planningDirty);
+  const guard = useUnsavedGuard(store, actions.saveOpenDocument);
+  const recovery = useDraftRecovery(store, actions);
 
   const show = useCallback((name: WorkspaceDialogName) => setOpen((was) => ({ ...was, [name]: true })), []);
   const hide = useCallback((name: WorkspaceDialogName) => setOpen((was) => ({ ...was, [name]: false })), []);
@@ -94,7 +98,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
 
   async function switchProject(entry: RecentProjectEntry) {
     try {
-      await actions.switchProject(() => openProjectFolder(entry.root_path));
+      if (await actions.switchProject(() => openProjectFolder(entry.root_path))) await recovery.check();
     } catch {
       actions.leaveProject();
     }
@@ -121,8 +125,9 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
       <div className="flex h-full flex-col">
         {banners}
         <div className="min-h-0 flex-1 overflow-y-auto">
-          <ProjectHome onProjectOpen={(record) => void actions.openProject(record)} />
+          <ProjectHome onProjectOpen={(record) => void actions.openProject(record).then(recovery.check)} />
         </div>
+        {guard.question}
       </div>
     );
   }
@@ -146,7 +151,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           state={state}
           actions={actions}
           onSwitchProject={(entry) => void switchProject(entry)}
-          onMainMenu={actions.closeProject}
+          onMainMenu={() => guard.confirmLeave(actions.leaveProject)}
           progressPanel={
             ProgressPanel && (
               <ProgressPanel projectPath={project.root_path} isOpen={progressOpen} onToggle={() => setProgressOpen((was) => !was)} />
@@ -260,6 +265,8 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
       )}
       {summaries.overlay}
       {advisor.popover}
+      {recovery.element}
+      {guard.question}
       <Toast text={toast} onDone={clearToast} />
     </div>
   );

@@ -5,6 +5,7 @@
  * so no path through the views can bring back an older text.
  */
 import { failureText } from '../api/client';
+import { noteUnsavedChange } from '../kit/unsavedWork';
 import type { ChapterEntry, ProjectRecord } from '../api/records';
 import {
   applyOutlineTemplateFile,
@@ -82,11 +83,6 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
   /** Back to the project home. */
   function leaveProject() {
     store.update((state) => ({ project: null, generation: state.generation + 1, draft: null, unsaved: false }));
-  }
-
-  /** Back to the project home ("Main Menu"), after asking about unsaved edits. */
-  function closeProject() {
-    if (mayDiscardEdits()) leaveProject();
   }
 
   /** Replaces the open record without reloading anything (project settings). */
@@ -248,11 +244,29 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
     return shownReloaded;
   }
 
+  /**
+   * Puts text kept by the journal back into its document: the document is opened from disk and
+   * the text becomes its unsaved edits (the author saves it, or not). True when restored.
+   */
+  async function restoreDraft(doc: DocumentRef, text: string): Promise<boolean> {
+    if (!mayShow(doc)) return false;
+    if (doc.kind === 'chapter') {
+      const entry = get().chapters.find((chapter) => chapter.filename === doc.filename);
+      if (!entry) return false;
+      await loadChapter(entry, { focus: 'end' });
+    } else {
+      await loadNote(doc.filename, doc.title, { focus: 'end' });
+    }
+    if (!isOpenDocument(get(), doc) || !sameDocument(shownDocument(get()), doc)) return false;
+    store.update((state) => ({ draft: { ...doc, text }, unsaved: true, loads: state.loads + 1 }));
+    return true;
+  }
+
   return {
     openProject,
+    restoreDraft,
     switchProject,
     leaveProject,
-    closeProject,
     replaceProject,
     loadChapter,
     loadNote,
@@ -265,6 +279,8 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
     mayDiscardEdits,
     markUnsaved: () => {
       if (!get().unsaved) store.update({ unsaved: true });
+      // Every keystroke: the journal of unsaved text writes it shortly.
+      noteUnsavedChange();
     },
     /** The editor of `doc` is ready: it becomes the live editor and takes up the draft it started from. */
     setEditor(editor: LiveEditor, doc: DocumentRef) {

@@ -171,6 +171,23 @@ export function unsavedDocument(state: WorkspaceState): DocumentRef | null {
   return state.draft ?? shownDocument(state);
 }
 
+/** Where a document lives inside its project. */
+export function documentRelpath(doc: Pick<DocumentRef, 'kind' | 'filename'>): string {
+  return `${doc.kind === 'chapter' ? 'manuscript' : 'notes'}/${doc.filename}`;
+}
+
+/**
+ * The one accessor for the workspace's unsaved text: the unsaved document and its text wherever
+ * it is kept (its live editor, or the draft kept while another view is shown).
+ */
+export function unsavedDocumentText(state: WorkspaceState): (DocumentRef & { text: string }) | null {
+  const doc = unsavedDocument(state);
+  if (!doc || !state.project) return null;
+  if (state.editor && sameDocument(state.editorDoc, doc)) return { ...doc, text: state.editor.text() };
+  if (sameDocument(state.draft, doc)) return { ...doc, text: state.draft!.text };
+  return null;
+}
+
 export type WorkspaceStore = Store<WorkspaceState> & {
   update(change: Partial<WorkspaceState> | ((state: WorkspaceState) => Partial<WorkspaceState>)): void;
 };

@@ -58,7 +58,7 @@ describe('ChapterSummaryView', () => {
   it.each([
     ['a reply with detail', status(404, { detail: 'Project not found.' }), 'Error: Project not found.'],
     ['a reply without detail', status(500, '<html>'), 'Error: Load failed (500)'],
-    ['a request that cannot be sent', unreachable, 'Error: Failed to fetch'],
+    ['a request that cannot be sent', unreachable, 'Error: Could not load summary. The Tessaly backend did not answer.'],
   ])('a failed load (%s) leaves an empty, usable editor that Ctrl+S cannot store', async (_name, reply, message) => {
     const calls = stubBackend({ 'GET /api/documents/chapter-summary': reply, 'GET /api/documents/chapter': status(500) });
     show();

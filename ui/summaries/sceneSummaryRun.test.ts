@@ -90,7 +90,7 @@ describe('runSceneSummaries', () => {
 
   it.each([
     ['a store without detail', { 'POST /api/documents/scene-summary': status(500, 'oops') }, 'Scene 1 failed: Save failed (500)'],
-    ['a generation that cannot be sent', { 'POST /api/ai/generate-scene-summary': unreachable }, 'Scene 1 failed: Failed to fetch'],
+    ['a generation that cannot be sent', { 'POST /api/ai/generate-scene-summary': unreachable }, 'Scene 1 failed: unknown error. The Tessaly backend did not answer.'],
   ])('names the failure of %s', async (_name, extra, message) => {
     backend({ 'GET /api/documents/scene-summaries': [], ...extra });
     const { ports: p, log } = ports();
