@@ -18,7 +18,7 @@ import { useWorkspaceDocuments } from './useWorkspaceDocuments';
 import { useDiskWatch } from './useDiskWatch';
 import { useWorkspaceKeys } from './useWorkspaceKeys';
 import { OUTLINE_RELPATH, usePlanningView } from './usePlanningView';
-import { openChapterText, sameDocument, shownDocument } from './workspaceState';
+import { openChapterText, sameDocument, shownDocument, unsavedFiles } from './workspaceState';
 import { ConflictDialog } from '../versions';
 import type { WorkspaceComponents, WorkspaceDialogName } from './workspaceComponents';
 
@@ -127,15 +127,6 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
     );
   }
 
-  const openFileRelpath =
-    view === 'editor' && state.openChapter
-      ? `manuscript/${state.openChapter.filename}`
-      : view === 'notes' && state.openNote
-        ? `notes/${state.openNote.filename}`
-        : view === 'outline_planner'
-          ? 'notes/outline.md'
-          : null;
-
   const { ProfileEditor, HelpAssistant, WritingCompanion } = components;
   const layout =
     view === 'profiles' && ProfileEditor ? (
@@ -234,9 +225,8 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
       {ProjectSearch && open.search && (
         <ProjectSearch
           projectPath={project.root_path}
-          openFileRelpath={openFileRelpath}
-          isDirty={view === 'outline_planner' ? planning.dirty : state.unsaved}
-          onSaveRequest={planning.saveShown}
+          unsavedFiles={unsavedFiles(state, view === 'outline_planner' && planning.dirty ? OUTLINE_RELPATH : null)}
+          onSaveRequest={planning.saveAll}
           onFileModifiedByReplace={(relpaths) => {
             const formReloaded = planning.filesChanged(relpaths);
             void actions

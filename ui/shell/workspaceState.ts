@@ -171,6 +171,21 @@ export function unsavedDocument(state: WorkspaceState): DocumentRef | null {
   return state.draft ?? shownDocument(state);
 }
 
+/** A document's file in the project, as project-wide operations name it. */
+export function documentRelpath(doc: Pick<DocumentRef, 'kind' | 'filename'>): string {
+  return `${doc.kind === 'chapter' ? 'manuscript' : 'notes'}/${doc.filename}`;
+}
+
+/**
+ * Every file whose text has edits not on disk: the open document (shown, or kept as a draft
+ * while another view is shown) and, when `formFile` is given, the planning form's file.
+ */
+export function unsavedFiles(state: WorkspaceState, formFile: string | null): string[] {
+  const doc = unsavedDocument(state);
+  const files = doc ? [documentRelpath(doc)] : [];
+  return formFile && !files.includes(formFile) ? [...files, formFile] : files;
+}
+
 export type WorkspaceStore = Store<WorkspaceState> & {
   update(change: Partial<WorkspaceState> | ((state: WorkspaceState) => Partial<WorkspaceState>)): void;
 };
