@@ -106,6 +106,15 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
     setResolving(false);
   }
 
+  const formFile = view === 'outline_planner' && planning.dirty ? OUTLINE_RELPATH : null;
+
+  /** Export and Reader Mode read the files on disk: unsaved edits are saved first, or left out knowingly. */
+  async function openReadingDisk(name: 'export' | 'readerMode', feature: string) {
+    const files = unsavedFiles(store.get(), formFile);
+    if (files.length > 0 && actions.wantsSaveFirst(feature, files)) await planning.saveAll();
+    show(name);
+  }
+
   async function applyTemplate() {
     setApplying(true);
     const applied = await actions.applyOutlineTemplate(templateChoice);
@@ -159,7 +168,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           components={components}
           views={summaries.views}
           font={font}
-          onExport={ExportDialog && (() => show('export'))}
+          onExport={ExportDialog && (() => void openReadingDisk('export', 'Export'))}
           planning={planning}
           bars={advisor.bar}
           toolbar={
@@ -168,7 +177,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
               font={font}
               onFontChange={setFont}
               onNewTemplate={() => show('outlineTemplate')}
-              onReaderMode={ReaderMode && (() => show('readerMode'))}
+              onReaderMode={ReaderMode && (() => void openReadingDisk('readerMode', 'Reader Mode'))}
               onGenerateSceneSummaries={summaries.onGenerateSceneSummaries}
               autoSplitRunning={summaries.autoSplitRunning}
             />
@@ -225,7 +234,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
       {ProjectSearch && open.search && (
         <ProjectSearch
           projectPath={project.root_path}
-          unsavedFiles={unsavedFiles(state, view === 'outline_planner' && planning.dirty ? OUTLINE_RELPATH : null)}
+          unsavedFiles={unsavedFiles(state, formFile)}
           onSaveRequest={planning.saveAll}
           onFileModifiedByReplace={(relpaths) => {
             const formReloaded = planning.filesChanged(relpaths);

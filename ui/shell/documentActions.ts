@@ -28,7 +28,7 @@ import {
   type WorkspaceState,
   type WorkspaceStore,
 } from './workspaceState';
-import { createDocumentSaves } from './documentSaves';
+import { createDocumentSaves, saveFirstQuestion } from './documentSaves';
 import type { Questions } from './questions';
 import { outlineNote } from './workspaceTypes';
 
@@ -269,6 +269,8 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
     applyOutlineTemplate,
     reloadAfterReplace,
     mayDiscardEdits,
+    /** Whether the author wants `files` saved before `feature` reads the files on disk. */
+    wantsSaveFirst: (feature: string, files: readonly string[]) => questions.confirm(saveFirstQuestion(feature, files)),
     markUnsaved: () => {
       if (!get().unsaved) store.update({ unsaved: true });
     },
