@@ -57,8 +57,9 @@ std::optional<fs::path> credited_chapter(const PassRequest& request) {
 void log_tally(const Pass& pass, size_t parts, const IssueTally& tally) {
   core::log_info(
       "advisor: {} pass in {} part(s): {} issue(s) received, {} found as quoted, {} repaired, "
-      "{} dropped (quote not found or ambiguous {}, unusable {}, repeated {})",
-      pass.key, parts, tally.received, tally.exact, tally.repaired,
+      "{} cut with an ellipsis, {} dropped (quote not found or ambiguous {}, unusable {}, "
+      "repeated {})",
+      pass.key, parts, tally.received, tally.exact, tally.repaired, tally.elided,
       tally.unmatched + tally.malformed + tally.duplicates, tally.unmatched, tally.malformed,
       tally.duplicates);
 }
@@ -117,7 +118,9 @@ PassResult run_editor_pass(ai::AiService& ai, const PassRequest& request) {
           "The model '{}' did not answer with a list of issues. Run the pass again, or choose "
           "another model in Settings.",
           call.target.model.model_id));
-    auto found = checked_issues(*list, parts[i], *pass, chosen, result.tally);
+    const size_t offset = core::utf16_length(
+        std::string_view(request.text).substr(0, parts[i].data() - request.text.data()));
+    auto found = checked_issues(*list, parts[i], offset, *pass, chosen, result.tally);
     result.issues.insert(result.issues.end(), std::make_move_iterator(found.begin()),
                          std::make_move_iterator(found.end()));
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include <fmt/core.h>
 
@@ -75,6 +76,7 @@ std::string reply_text(const json& object, std::initializer_list<std::string_vie
 json AdvisorIssue::to_json() const {
   return {{"id", id},
           {"quote", quote},
+          {"at", at},
           {"severity", severity},
           {"category", category},
           {"explanation", explanation},
@@ -85,6 +87,7 @@ void IssueTally::add(const IssueTally& other) {
   received += other.received;
   exact += other.exact;
   repaired += other.repaired;
+  elided += other.elided;
   unmatched += other.unmatched;
   malformed += other.malformed;
   duplicates += other.duplicates;
@@ -104,7 +107,8 @@ std::optional<json> issue_list(const json& reply) {
   return only ? std::optional<json>(*only) : std::nullopt;
 }
 
-std::vector<AdvisorIssue> checked_issues(const json& list, std::string_view text, const Pass& pass,
+std::vector<AdvisorIssue> checked_issues(const json& list, std::string_view text, size_t offset,
+                                         const Pass& pass,
                                          const std::vector<std::string>& chosen,
                                          IssueTally& tally) {
   std::vector<AdvisorIssue> out;
@@ -126,21 +130,25 @@ std::vector<AdvisorIssue> checked_issues(const json& list, std::string_view text
       ++tally.unmatched;
       continue;
     }
-    ++(match.fit == QuoteFit::kRepaired ? tally.repaired : tally.exact);
+    const bool elided = match.fit == QuoteFit::kElided;
+    ++(elided ? tally.elided : match.fit == QuoteFit::kRepaired ? tally.repaired : tally.exact);
     issue.quote = std::string(text.substr(match.from, match.to - match.from));
+    issue.at = offset + core::utf16_length(text.substr(0, match.from));
     issue.severity = severity_of(item);
     issue.explanation = reply_text(item, {"explanation", "reason", "message"});
-    issue.suggestions = suggestions_of(item, issue.quote);
+    // The replacement was written for the pieces quoted, not for the words the cut left out:
+    // accepting it would delete them.
+    if (!elided) issue.suggestions = suggestions_of(item, issue.quote);
     out.push_back(std::move(issue));
   }
   return out;
 }
 
 void number_issues(std::vector<AdvisorIssue>& issues, const Pass& pass, IssueTally& tally) {
-  std::set<std::pair<std::string, std::string>> seen;
+  std::set<std::tuple<size_t, std::string, std::string>> seen;
   std::vector<AdvisorIssue> kept;
   for (auto& issue : issues) {
-    if (!seen.emplace(issue.quote, issue.category).second) {
+    if (!seen.emplace(issue.at, issue.quote, issue.category).second) {
       ++tally.duplicates;
       continue;
     }

@@ -188,19 +188,27 @@ QuoteMatch source_span(const Folded& folded, Span span, QuoteFit fit) {
   return {fit, folded.start[span.from], folded.end[span.to - 1]};
 }
 
+/// True when `needle`, found at `at`, occurs again later in `haystack`.
+bool found_again(std::string_view haystack, std::string_view needle, size_t at) {
+  return haystack.find(needle, at + 1) != std::string_view::npos;
+}
+
 }  // namespace
 
 QuoteMatch match_quote(std::string_view text, std::string_view quote) {
   quote = core::trim_view(quote);
   if (quote.empty()) return {};
   if (size_t at = text.find(quote); at != std::string_view::npos)
-    return {QuoteFit::kExact, at, at + quote.size()};
+    return found_again(text, quote, at) ? QuoteMatch{QuoteFit::kAmbiguous}
+                                        : QuoteMatch{QuoteFit::kExact, at, at + quote.size()};
 
   const Folded spaced = fold(text, Level::kWhitespace);
   const std::string spaced_quote(trim_blanks(fold(quote, Level::kWhitespace).text));
   if (spaced_quote.empty()) return {};
   if (size_t at = spaced.text.find(spaced_quote); at != std::string::npos)
-    return source_span(spaced, {at, at + spaced_quote.size()}, QuoteFit::kWhitespace);
+    return found_again(spaced.text, spaced_quote, at)
+               ? QuoteMatch{QuoteFit::kAmbiguous}
+               : source_span(spaced, {at, at + spaced_quote.size()}, QuoteFit::kWhitespace);
 
   const Folded loose = fold(text, Level::kLoose);
   const std::string loose_quote(trim_blanks(fold(quote, Level::kLoose).text));
@@ -210,9 +218,12 @@ QuoteMatch match_quote(std::string_view text, std::string_view quote) {
       (loose_quote.front() == '"' || loose_quote.front() == '\''))
     found = loose_candidates(loose.text,
                              trim_blanks(std::string_view(loose_quote).substr(1, loose_quote.size() - 2)));
-  if (found.empty() && loose_quote.find("...") != std::string::npos)
+  QuoteFit fit = QuoteFit::kRepaired;
+  if (found.empty() && loose_quote.find("...") != std::string::npos) {
     found = elided_candidates(loose.text, loose_quote);
-  if (found.size() == 1) return source_span(loose, found.front(), QuoteFit::kRepaired);
+    fit = QuoteFit::kElided;
+  }
+  if (found.size() == 1) return source_span(loose, found.front(), fit);
   return {found.empty() ? QuoteFit::kMissing : QuoteFit::kAmbiguous, 0, 0};
 }
 

@@ -25,6 +25,16 @@ inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
          });
 }
 
+/// How many UTF-16 code units (a JavaScript string's length) the UTF-8 `text` makes.
+inline size_t utf16_length(std::string_view text) {
+  size_t units = 0;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
 /// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
 /// U+10FFFF).
 bool valid_utf8(std::string_view text);

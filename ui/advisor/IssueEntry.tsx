@@ -20,6 +20,8 @@ export interface PopoverEntry {
   /** The issue's first suggestion, or empty. */
   first: string;
   current: string;
+  /** The passage `current` was written for: Accept applies only while the mark holds exactly this. */
+  basis: string;
   /** The modifier whose revision is awaited, or null. */
   requesting: string | null;
   error: string | null;
@@ -36,14 +38,17 @@ const smallButton =
 
 interface IssueEntryProps {
   entry: PopoverEntry;
+  /** The text under the mark now. */
+  underMark: string;
   onAccept(): void;
   onIgnore(): void;
   onRevise(modifier: string): void;
 }
 
-export function IssueEntry({ entry, onAccept, onIgnore, onRevise }: IssueEntryProps) {
+export function IssueEntry({ entry, underMark, onAccept, onIgnore, onRevise }: IssueEntryProps) {
   const { issue, current, requesting, error } = entry;
   const waiting = requesting !== null;
+  const changed = underMark !== entry.basis;
   const praise = issue.severity === 'praise';
   return (
     <section className="border-t border-line px-3 py-2.5 first-of-type:border-t-0" aria-label={subcategoryLabel(issue.category)}>
@@ -54,10 +59,15 @@ export function IssueEntry({ entry, onAccept, onIgnore, onRevise }: IssueEntryPr
         <span className="text-xs font-medium text-muted">{subcategoryLabel(issue.category)}</span>
       </div>
       <p className="mb-2 text-sm text-ink">{issue.explanation}</p>
+      {current && changed && (
+        <p className="mb-2 text-xs text-danger" role="note">
+          This passage has changed since the suggestion was written. Below is the suggestion against the text as it is now; choose a revision to get one for it.
+        </p>
+      )}
       {current && (
         <>
           <blockquote className="mb-2 whitespace-pre-wrap border-l-2 border-line pl-2 text-sm italic text-ink" aria-label="Suggested change">
-            {wordDiff(issue.quote, current).map((run, index) =>
+            {wordDiff(underMark, current).map((run, index) =>
               run.kind === 'kept' ? (
                 <span key={index}>{run.text}</span>
               ) : run.kind === 'added' ? (
@@ -97,7 +107,8 @@ export function IssueEntry({ entry, onAccept, onIgnore, onRevise }: IssueEntryPr
           <button
             type="button"
             className="rounded bg-brand px-3 py-1 text-xs font-medium text-white hover:brightness-110 disabled:opacity-50"
-            disabled={waiting}
+            disabled={waiting || changed}
+            title={changed ? 'The passage has changed since this suggestion was written' : undefined}
             onClick={onAccept}
           >
             Accept

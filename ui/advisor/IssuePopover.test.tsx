@@ -50,7 +50,7 @@ function showPopover(ids: string[]) {
 const entry = (label: string) => screen.getByRole('region', { name: label });
 
 describe('IssuePopover', () => {
-  it('lists the stacked issues; accepting one replaces its passage in one undo step and keeps the other', () => {
+  it('lists the stacked issues; accepting one replaces its passage in one undo step and takes the overlapping one with it', () => {
     mark(
       advisorIssue('a', 'The cat sat', { suggestions: ['The cat lay', 'The cat slept'] }),
       advisorIssue('b', 'The cat sat on the mat.', { category: 'clarity', severity: 'suggestion', suggestions: ['A cat sat there.'] }),
@@ -71,15 +71,32 @@ describe('IssuePopover', () => {
     fireEvent.click(within(grammar).getByRole('button', { name: 'Accept' }));
     expect(editor.handle.text()).toBe('The cat lay on the mat. It was a very big cat.');
     expect(editor.changes.at(-1)).toBe(editor.handle.text());
-    expect([...editor.handle.issueTable().keys()]).toEqual(['b']);
-    expect(editor.handle.issueTable().get('b')).toMatchObject({ from: 0, to: 23 });
-    expect(onIssueResolved).toHaveBeenCalledOnce();
-    expect(screen.getByText('1 issue here')).toBeTruthy();
-    expect(within(entry('Clarity')).getByText('SUGGESTION')).toBeTruthy();
-    expect(onClose).not.toHaveBeenCalled();
+    // Its suggestion was written for words that are gone: accepting it would undo this one.
+    expect(editor.handle.issueTable().size).toBe(0);
+    expect(onIssueResolved).toHaveBeenCalledTimes(2);
+    expect(onClose).toHaveBeenCalledOnce();
 
     undo(editor.view);
     expect(editor.handle.text()).toBe(TEXT);
+  });
+
+  it('after typing inside a mark, shows the suggestion against the text as it is and accepts only a revision for it', async () => {
+    mark(advisorIssue('a', 'very big', { suggestions: ['huge'] }));
+    const sent = stubBackend({ 'POST /api/ai/revise-suggestion': { suggestion: 'vast' } });
+    editor.handle.applyEdit({ changes: [{ from: 33, to: 33, insert: 'very ' }] });
+    showPopover(['a']);
+    expect(screen.getByRole('note').textContent).toContain('This passage has changed');
+    expect(screen.getByLabelText('Suggested change').textContent).toBe('hugevery very big');
+    const accept = screen.getByRole('button', { name: 'Accept' });
+    expect(accept).toHaveProperty('disabled', true);
+    fireEvent.click(accept);
+    expect(editor.handle.text()).toBe('The cat sat on the mat. It was a very very big cat.');
+
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Rewrite' })));
+    expect(requestsTo(sent, 'POST /api/ai/revise-suggestion')[0].body).toMatchObject({ quote: 'very very big', current_suggestion: 'huge' });
+    expect(screen.queryByRole('note')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Accept' }));
+    expect(editor.handle.text()).toBe('The cat sat on the mat. It was a vast cat.');
   });
 
   it('offers only Ignore for an issue without suggestions, and closes with its last entry', () => {

@@ -1,12 +1,14 @@
 /**
  * `IssuePopover`: the issues stacked at a clicked mark, next to the passage. Accept puts the
- * replacement into the chapter in one undo step; Ignore removes the mark; a modifier asks the AI
- * for a different suggestion.
+ * replacement into the chapter in one undo step, only while the passage is still the one the
+ * suggestion was written for, and takes the marks it overlaps with it; Ignore removes the mark; a
+ * modifier asks the AI for a different suggestion for the passage as it is now.
  */
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useReducer, useRef, useState } from 'react';
 import { failureText } from '../api/client';
 import type { ContextChip } from '../api/records';
 import type { EditorHandle } from '../editor';
+import { acceptIssue, textUnderMark } from './acceptIssue';
 import { reviseSuggestion } from './advisorApi';
 import { IssueEntry, type PopoverEntry } from './IssueEntry';
 import { anchorBox, below, placePopover, POPOVER_MAX_HEIGHT, POPOVER_WIDTH, SCROLL_MARGIN, type Position } from './popoverPlacement';
@@ -29,7 +31,7 @@ function openingEntries(view: EditorHandle, ids: readonly string[]): PopoverEntr
     const located = table.get(id);
     if (!located) return [];
     const first = located.issue.suggestions[0] ?? '';
-    return [{ issue: located.issue, first, current: first, requesting: null, error: null }];
+    return [{ issue: located.issue, first, current: first, basis: located.issue.quote, requesting: null, error: null }];
   });
 }
 
@@ -45,6 +47,7 @@ export function IssuePopover(props: IssuePopoverProps) {
   const { view, onClose } = props;
   const [entries, setEntries] = useState(() => openingEntries(view, props.issueIds));
   const [position, setPosition] = useState<Position | null>(null);
+  const [, redraw] = useReducer((n: number) => n + 1, 0);
   const frame = useRef<HTMLDivElement>(null);
   const scrolled = useRef(false);
   const open = useRef(true);
@@ -107,46 +110,45 @@ export function IssuePopover(props: IssuePopoverProps) {
 
   const update = (id: string, change: Partial<PopoverEntry>) =>
     setEntries((was) => was.map((entry) => (entry.issue.id === id ? { ...entry, ...change } : entry)));
-  const resolve = (id: string) => {
-    setEntries((was) => was.filter((entry) => entry.issue.id !== id));
-    latest.current.onIssueResolved();
+  const resolve = (ids: readonly string[]) => {
+    setEntries((was) => was.filter((entry) => !ids.includes(entry.issue.id)));
+    for (let i = 0; i < ids.length; i++) latest.current.onIssueResolved();
   };
 
   function accept(entry: PopoverEntry) {
     if (!entry.current) return;
-    // The range as the table holds it now: it followed every edit since the pass.
-    const located = view.issueTable().get(entry.issue.id);
-    if (located) {
-      view.applyEdit({ changes: [{ from: located.from, to: located.to, insert: entry.current }], removeIssues: [entry.issue.id] });
-    }
-    resolve(entry.issue.id);
+    const outcome = acceptIssue(view, entry.issue.id, entry.current, entry.basis);
+    if (outcome.kind === 'changed') redraw();
+    else resolve(outcome.kind === 'accepted' ? outcome.removed : [entry.issue.id]);
   }
 
   function ignore(entry: PopoverEntry) {
     view.removeIssue(entry.issue.id);
-    resolve(entry.issue.id);
+    resolve([entry.issue.id]);
   }
 
   async function revise(entry: PopoverEntry, modifier: string) {
     const id = entry.issue.id;
     if (modifier === 'default') {
-      update(id, { current: entry.first, error: null });
+      update(id, { current: entry.first, basis: entry.issue.quote, error: null });
       return;
     }
+    // The revision is written for the passage as it reads now.
+    const quote = textUnderMark(view, id) ?? entry.basis;
     update(id, { requesting: modifier, error: null });
     const { contextChips, modelId, contentMode, projectPath } = latest.current;
     let change: Partial<PopoverEntry>;
     try {
       const suggestion = await reviseSuggestion({
-        quote: entry.issue.quote,
-        current_suggestion: entry.current || entry.issue.quote,
+        quote,
+        current_suggestion: entry.current || quote,
         modifier,
         context_chips: contextChips,
         ...(modelId ? { model_id: modelId } : {}),
         content_mode: contentMode,
         project_path: projectPath,
       });
-      change = suggestion ? { current: suggestion } : { error: 'The model returned an empty suggestion.' };
+      change = suggestion ? { current: suggestion, basis: quote } : { error: 'The model returned an empty suggestion.' };
     } catch (error) {
       change = { error: failureText(error, 'Revise failed.') };
     }
@@ -188,6 +190,7 @@ export function IssuePopover(props: IssuePopoverProps) {
           <IssueEntry
             key={entry.issue.id}
             entry={entry}
+            underMark={textUnderMark(view, entry.issue.id) ?? entry.basis}
             onAccept={() => accept(entry)}
             onIgnore={() => ignore(entry)}
             onRevise={(modifier) => void revise(entry, modifier)}

@@ -24,11 +24,10 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-function showBar(props: Partial<SmartAdvisorBarProps> = {}) {
-  return render(
+function bar(props: Partial<SmartAdvisorBarProps> = {}) {
+  return (
     <SmartAdvisorBar
       view={editor.handle}
-      chapterText={CHAPTER}
       chapterFilename="01-one.md"
       contextChips={[]}
       modelId="ollama/fake"
@@ -40,9 +39,11 @@ function showBar(props: Partial<SmartAdvisorBarProps> = {}) {
       profileChipCount={0}
       onOpenProfilePicker={vi.fn()}
       {...props}
-    />,
+    />
   );
 }
+
+const showBar = (props: Partial<SmartAdvisorBarProps> = {}) => render(bar(props));
 
 async function runPass(label: string) {
   await act(async () => {
@@ -129,6 +130,31 @@ describe('running a pass', () => {
     expect(screen.getByRole('alert').textContent).toBe(message);
     expect(onAddIssues.mock.calls.flatMap((call) => call[0])).toEqual([]);
     expect(screen.getByRole('button', { name: 'Readability' })).toHaveProperty('disabled', false);
+  });
+
+  it('anchors a selection pass inside the selection, not at an earlier copy of the quote', async () => {
+    stubBackend({ 'POST /api/ai/editor-pass': { issues: [advisorIssue('a', 'he', { at: 1 })] } });
+    showBar();
+    act(() => editor.select(24, 61));
+    await runPass('Readability');
+    expect(editor.handle.issueTable().get('a')).toMatchObject({ from: 25, to: 27 });
+  });
+
+  it.each<[string, Partial<SmartAdvisorBarProps> | 'cancel']>([
+    ['the author cancels it', 'cancel'],
+    ['the bar shows another editor', { view: null }],
+    ['the bar shows another chapter', { chapterFilename: '02-two.md' }],
+  ])('a running pass applies nothing when %s', async (_name, leave) => {
+    let answer: (reply: Reply) => void = () => {};
+    stubBackend({ 'POST /api/ai/editor-pass': () => new Promise<Reply>((done) => (answer = done)) });
+    const { rerender } = showBar();
+    await runPass('Readability');
+    act(() => (leave === 'cancel' ? fireEvent.click(screen.getByRole('button', { name: 'Cancel' })) : rerender(bar(leave))));
+    expect(screen.queryByRole('status')).toBeNull();
+    await act(async () => answer({ issues: [advisorIssue('a', 'The rain fell')] }));
+    expect(editor.handle.issueTable().size).toBe(0);
+    expect(onAddIssues).not.toHaveBeenCalled();
+    expect(screen.queryByRole('alert')).toBeNull();
   });
 
   it('shows its progress while the pass runs and holds every pass button', async () => {

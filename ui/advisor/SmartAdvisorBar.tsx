@@ -1,10 +1,11 @@
 /**
  * `SmartAdvisorBar`: the three pass buttons between the toolbar and the chapter editor. A pass
  * sends the chapter (or a selection of five words or more) to the backend and anchors the issues
- * that come back as marks in the editor.
+ * that come back as marks in the editor. One pass runs at a time; it is cancelled by the author,
+ * or when the bar leaves or shows another chapter, and then nothing of it is applied.
  */
-import { useEffect, useRef, useState } from 'react';
-import { failureText } from '../api/client';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { failureText, isAbort } from '../api/client';
 import type { ContextChip } from '../api/records';
 import type { EditorHandle, LocatedIssue, PassCategory } from '../editor';
 import { advisorPasses } from './advisorPasses';
@@ -26,8 +27,6 @@ import { useSelectionScope } from './useSelectionScope';
 export interface SmartAdvisorBarProps {
   /** The chapter editor, or null. */
   view: EditorHandle | null;
-  /** The open chapter's text as last loaded or saved. */
-  chapterText: string;
   chapterFilename: string | null;
   /** Every attached context chip. */
   contextChips: readonly ContextChip[];
@@ -61,6 +60,7 @@ export function SmartAdvisorBar(props: SmartAdvisorBarProps) {
   const [lists, setLists] = useState(storedLists);
   const scope = useSelectionScope(view);
   const barRef = useRef<HTMLDivElement>(null);
+  const pending = useRef<AbortController | null>(null);
   // Every asynchronous step reads the props as they are when it runs.
   const latest = useRef(props);
   latest.current = props;
@@ -68,6 +68,15 @@ export function SmartAdvisorBar(props: SmartAdvisorBarProps) {
   useEffect(() => {
     for (const pass of advisorPasses) writeSubcategories(pass.key, lists[pass.key]);
   }, [lists]);
+
+  const cancelPass = useCallback(() => {
+    pending.current?.abort();
+    pending.current = null;
+    setRunning(null);
+  }, []);
+
+  // A pass belongs to the chapter and editor it ran on.
+  useEffect(() => cancelPass, [view, props.chapterFilename, cancelPass]);
 
   useEffect(() => {
     if (!running) return;
@@ -89,7 +98,7 @@ export function SmartAdvisorBar(props: SmartAdvisorBarProps) {
 
   async function runPass(pass: PassCategory) {
     const editor = latest.current.view;
-    if (!editor || running) return;
+    if (!editor || pending.current) return;
     editor.clearIssues();
     latest.current.onClearIssues();
     const subcategories = lists[pass];
@@ -97,13 +106,16 @@ export function SmartAdvisorBar(props: SmartAdvisorBarProps) {
       setMessage(NO_SUBCATEGORY_MESSAGE);
       return;
     }
-    const { text, isSelection } = passText(editor, latest.current.chapterText);
+    const { text, isSelection, base } = passText(editor);
+    const control = new AbortController();
+    pending.current = control;
     setRunning({ pass, onSelection: isSelection });
     setMessage(null);
     setMenu(null);
     const { contextChips, modelId, contentMode, projectPath, chapterFilename } = latest.current;
     try {
-      const issues = await runEditorPass({
+      const issues = await runEditorPass(
+        {
         category: pass,
         subcategories,
         chapter_text: text,
@@ -113,19 +125,22 @@ export function SmartAdvisorBar(props: SmartAdvisorBarProps) {
         content_mode: contentMode,
         project_path: projectPath,
         chapter_filename: chapterFilename,
-      });
-      const now = latest.current;
-      // Marks belong to the chapter that was reviewed; another editor has other text.
-      if (now.view !== editor) return;
-      const located = locateIssues(editor.text(), issues, pass);
+        },
+        control.signal,
+      );
+      if (control.signal.aborted) return;
+      const located = locateIssues(editor.text(), issues, pass, base);
       editor.addIssues(located);
-      now.onAddIssues(located);
+      latest.current.onAddIssues(located);
       if (issues.length === 0) setMessage(NO_ISSUES_MESSAGE);
       else if (located.length === 0) setMessage(noMatchMessage(issues.length));
     } catch (error) {
-      setMessage(failureText(error, 'Pass failed.'));
+      if (!control.signal.aborted && !isAbort(error)) setMessage(failureText(error, 'Pass failed.'));
     } finally {
-      setRunning(null);
+      if (pending.current === control) {
+        pending.current = null;
+        setRunning(null);
+      }
     }
   }
 
@@ -174,10 +189,15 @@ export function SmartAdvisorBar(props: SmartAdvisorBarProps) {
         ))}
         <div className="ml-auto flex items-center gap-2">
           {running ? (
-            <span className="flex items-center gap-1.5 text-xs text-muted" role="status">
-              <span className="h-2 w-2 animate-pulse rounded-full bg-brand" aria-hidden="true" />
-              {progressText(elapsed, running.onSelection, running.pass)}
-            </span>
+            <>
+              <span className="flex items-center gap-1.5 text-xs text-muted" role="status">
+                <span className="h-2 w-2 animate-pulse rounded-full bg-brand" aria-hidden="true" />
+                {progressText(elapsed, running.onSelection, running.pass)}
+              </span>
+              <button type="button" className="h-6 rounded border border-line px-2 text-xs text-ink hover:bg-surface" onClick={cancelPass}>
+                Cancel
+              </button>
+            </>
           ) : scope.words !== null ? (
             <span className="rounded-full border border-line px-2 py-0.5 text-[11px] text-muted" title="Smart Advisor will run on your current selection.">
               {selectionChipText(scope.words)}

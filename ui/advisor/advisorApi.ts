@@ -40,6 +40,7 @@ function asIssue(value: unknown): AdvisorIssue | null {
   return {
     id: v.id,
     quote: v.quote,
+    ...(Number.isSafeInteger(v.at) && (v.at as number) >= 0 ? { at: v.at as number } : {}),
     severity: text(v.severity) ? v.severity : 'suggestion',
     category: text(v.category) ? v.category : '',
     explanation: text(v.explanation) ? v.explanation : '',
@@ -47,8 +48,9 @@ function asIssue(value: unknown): AdvisorIssue | null {
   };
 }
 
-export async function runEditorPass(body: EditorPassRequest): Promise<AdvisorIssue[]> {
-  const reply = await api.post<{ issues?: unknown }>('/api/ai/editor-pass', body, failing('Pass failed.'));
+/** Aborting `signal` cancels the pass: the backend stops asking the provider. */
+export async function runEditorPass(body: EditorPassRequest, signal?: AbortSignal): Promise<AdvisorIssue[]> {
+  const reply = await api.post<{ issues?: unknown }>('/api/ai/editor-pass', body, failing('Pass failed.'), { signal });
   const issues = Array.isArray(reply?.issues) ? reply.issues : [];
   return issues.map(asIssue).filter((issue): issue is AdvisorIssue => issue !== null);
 }

@@ -4,7 +4,9 @@ import { findPassage } from './passageFinder';
 describe('findPassage', () => {
   const doc = 'The rain  fell.\nShe  ran\n\nhome. The rain fell.\u00a0Again.';
   it.each([
-    ['the first exact occurrence', 'The rain', [0, 8], 'The rain'],
+    ['a passage found once', 'She  ran', [16, 24], 'She  ran'],
+    ['two exact copies are ambiguous', 'The rain', null, null],
+    ['two copies once white space is normalised are ambiguous', 'rain\nfell', null, null],
     ['a quote with blanks around it is trimmed', '  ran\n', [21, 24], 'ran'],
     ['an exact match later wins over a normalised one earlier', 'The rain fell.', [32, 46], 'The rain fell.'],
     ['a single blank for a doubled blank and a line break', 'rain fell. She', [4, 19], 'rain  fell.\nShe'],

@@ -50,6 +50,8 @@ export function MarkdownEditor({ defaultValue, onChange, font, onEditorReady, on
           font: initial.font,
           listeners: {
             onDocChange(text) {
+              // The popup's word range belongs to the text it was opened on.
+              setLookup(null);
               schedulerRef.current?.noteUserChange();
               latest.current.onChange(text);
             },
@@ -94,9 +96,10 @@ export function MarkdownEditor({ defaultValue, onChange, font, onEditorReady, on
   }, [defaultValue]);
 
   function chooseEntry(entry: string) {
-    if (lookup) {
-      handleRef.current?.applyEdit({ changes: [{ from: lookup.from, to: lookup.to, insert: keepCase(lookup.word, entry) }] });
-      handleRef.current?.focus();
+    const handle = handleRef.current;
+    if (lookup && handle && handle.sliceText(lookup.from, lookup.to) === lookup.word) {
+      handle.applyEdit({ changes: [{ from: lookup.from, to: lookup.to, insert: keepCase(lookup.word, entry) }] });
+      handle.focus();
     }
     setLookup(null);
   }

@@ -10,7 +10,10 @@ import { ISSUE_CLICK_EVENT, type IssueClickDetail } from '../api/pageEvents';
 /** An issue found by an advisor pass, as the backend returns it. */
 export interface AdvisorIssue {
   id: string;
+  /** The passage as reviewed: a suggestion applies only while the mark still holds exactly this. */
   quote: string;
+  /** Where the quote starts in the reviewed text, when the backend says. */
+  at?: number;
   severity: string;
   category: string;
   explanation: string;

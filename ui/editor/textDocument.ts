@@ -60,15 +60,33 @@ export interface TextRange {
   to: number;
 }
 
-const WORD_CHAR = /[A-Za-z0-9_'-]/;
+// Letters of any script with their accents, digits, and the marks inside words ("couldn’t", "well-known").
+const WORD_CHAR = /^[\p{L}\p{M}\p{N}_'’-]$/u;
+const WORD_EDGE = /^['’-]$/;
 
-/** The run of word characters around `pos` on its line, or null when there is none. */
+/** The character (a surrogate pair whole) that ends at `end`, or starts at `start`. */
+function charBefore(text: string, end: number): string {
+  const pair = end > 1 && /[\uDC00-\uDFFF]/.test(text[end - 1]) && /[\uD800-\uDBFF]/.test(text[end - 2]);
+  return text.slice(pair ? end - 2 : end - 1, end);
+}
+
+function charAfter(text: string, start: number): string {
+  return String.fromCodePoint(text.codePointAt(start)!);
+}
+
+/**
+ * The word around `pos` on its line (Unicode letters, so "Zoë" is one word), without quotation
+ * marks or dashes at its edges; null when there is none.
+ */
 export function wordAround(doc: DocumentReader, pos: number): TextRange | null {
   const line = doc.lineAt(pos);
+  const text = line.text;
   let start = pos - line.from;
   let end = start;
-  while (start > 0 && WORD_CHAR.test(line.text[start - 1])) start--;
-  while (end < line.text.length && WORD_CHAR.test(line.text[end])) end++;
+  for (let c = start > 0 ? charBefore(text, start) : ''; c && WORD_CHAR.test(c); c = start > 0 ? charBefore(text, start) : '') start -= c.length;
+  for (let c = end < text.length ? charAfter(text, end) : ''; c && WORD_CHAR.test(c); c = end < text.length ? charAfter(text, end) : '') end += c.length;
+  while (start < end && WORD_EDGE.test(text[start])) start++;
+  while (end > start && WORD_EDGE.test(text[end - 1])) end--;
   if (start === end) return null;
   return { from: line.from + start, to: line.from + end };
 }

@@ -36,11 +36,12 @@ export function TraitBlockEditor(props: TraitBlockEditorProps) {
   async function runTrim() {
     if (!filled || trim.running) return;
     setTrim({ shown: true, running: true, result: null });
+    const source = block.description;
     let result: TrimResult;
     try {
-      result = { text: await props.onTrim(block, props.sectionHeading, words), failed: false };
+      result = { text: await props.onTrim(block, props.sectionHeading, words), failed: false, source };
     } catch {
-      result = { text: TRIM_FAILED, failed: true };
+      result = { text: TRIM_FAILED, failed: true, source };
     }
     setTrim((was) => ({ ...was, running: false, result }));
   }

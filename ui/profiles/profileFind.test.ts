@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { counterText, findFields, findMatches, replaceAllMatches, replaceMatch } from './profileFind';
+import { counterText, findFields, findMatches, matchInShownText, replaceAllMatches, replaceMatch } from './profileFind';
 import type { ProfileRecord } from './profileRecord';
 import { templateOf } from './profileTypes';
 
@@ -95,5 +95,16 @@ describe('replacing', () => {
     expect(counterText('', 0, null)).toBe('Type to search');
     expect(counterText('a', 1, null)).toBe('1 match');
     expect(counterText('a', 7, 1)).toBe('2 of 7');
+  });
+});
+
+describe('matchInShownText', () => {
+  const match = { field: 'tags', start: 7, end: 12, text: 'grief, grief, guarded' };
+  it.each([
+    ['the same text', 'grief, grief, guarded', { start: 7, end: 12 }],
+    ['tags typed with other spacing: the same occurrence', 'grief,grief,guarded', { start: 6, end: 11 }],
+    ['the occurrence is gone', 'grief', null],
+  ])('%s', (_name, shown, range) => {
+    expect(matchInShownText(match, shown)).toEqual(range);
   });
 });

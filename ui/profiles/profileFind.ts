@@ -67,6 +67,21 @@ export function findMatches(record: ProfileRecord | null, type: string, query: s
   );
 }
 
+/**
+ * Where a match lies in the text its input shows, which may be written differently from the
+ * record (typed tags keep their own spacing): the same occurrence, counted from the start.
+ */
+export function matchInShownText(match: Match, shown: string): { start: number; end: number } | null {
+  if (shown === match.text) return { start: match.start, end: match.end };
+  const length = match.end - match.start;
+  const wanted = match.text.slice(match.start, match.end).toLowerCase();
+  let rank = 0;
+  for (let at = match.text.toLowerCase().indexOf(wanted); at >= 0 && at < match.start; at = match.text.toLowerCase().indexOf(wanted, at + length)) rank++;
+  let at = shown.toLowerCase().indexOf(wanted);
+  for (; at >= 0 && rank > 0; rank--) at = shown.toLowerCase().indexOf(wanted, at + length);
+  return at >= 0 ? { start: at, end: at + length } : null;
+}
+
 /** Writes a field's new text back into the record, by field id. */
 export function withFieldText(record: ProfileRecord, field: string, text: string): ProfileRecord {
   if (field === 'name' || field === 'role' || field === 'full_ai_summary') return withField(record, field, text);

@@ -97,6 +97,11 @@ export function createProfileToolActions(store: ProfileEditorStore, editor: Prof
     } catch {
       flags = [{ trait: 'Error', current_importance: '', suggested_importance: '', reason: AUDIT_FAILED }];
     }
+    // Flags about another profile mean nothing here.
+    if (!stillOpen(open.filename)) {
+      patch(store, { audit: { shown: false, running: false, flags: [] } });
+      return;
+    }
     patch(store, { audit: { shown: get().audit.shown, running: false, flags } });
   }
 

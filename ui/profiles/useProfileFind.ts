@@ -1,18 +1,23 @@
 /** The find state of the profile editor: the bar, its texts, the matches and the active one. */
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { findMatches, replaceAllMatches, replaceMatch, type Match } from './profileFind';
+import { findMatches, matchInShownText, replaceAllMatches, replaceMatch, type Match } from './profileFind';
 import type { ProfileRecord } from './profileRecord';
 
-/** Shows a match inside the input that edits its field, on the next frame. */
+/**
+ * Shows a match inside the input that edits its field, on the next frame: the field is scrolled
+ * to and outlined, the match selected in it. Focus stays in the find bar, so the next key never
+ * lands on the author's text.
+ */
 export function revealMatch(match: Match) {
   requestAnimationFrame(() => {
-    const input = [...document.querySelectorAll<HTMLInputElement | HTMLTextAreaElement>('[data-pb-field]')].find(
-      (node) => node.getAttribute('data-pb-field') === match.field,
-    );
+    const inputs = [...document.querySelectorAll<HTMLInputElement | HTMLTextAreaElement>('[data-pb-field]')];
+    for (const node of inputs) node.removeAttribute('data-pb-find-match');
+    const input = inputs.find((node) => node.getAttribute('data-pb-field') === match.field);
     if (!input) return;
     input.scrollIntoView?.({ behavior: 'smooth', block: 'center' });
-    input.focus({ preventScroll: true });
-    input.setSelectionRange(match.start, match.end);
+    input.setAttribute('data-pb-find-match', '');
+    const range = matchInShownText(match, input.value);
+    if (range) input.setSelectionRange(range.start, range.end);
   });
 }
 
@@ -62,7 +67,10 @@ export function useProfileFind(record: ProfileRecord | null, type: string, onRep
       setOn(true);
       requestAnimationFrame(() => findInput.current?.select());
     },
-    close: () => setOn(false),
+    close() {
+      for (const node of document.querySelectorAll('[data-pb-find-match]')) node.removeAttribute('data-pb-find-match');
+      setOn(false);
+    },
     findNext() {
       if (matches.length === 0) return;
       const next = shownActive === null ? 0 : (shownActive + 1) % matches.length;

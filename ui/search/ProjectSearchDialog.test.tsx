@@ -21,8 +21,7 @@ const found: SearchResult = {
 function open(overrides: Partial<Parameters<typeof ProjectSearchDialog>[0]> = {}) {
   const props = {
     projectPath: '/books/b',
-    openFileRelpath: 'manuscript/01-a.md',
-    isDirty: false,
+    unsavedFiles: [] as string[],
     onSaveRequest: vi.fn(async () => true),
     onFileModifiedByReplace: vi.fn(),
     onClose: vi.fn(),
@@ -93,21 +92,22 @@ describe('ProjectSearchDialog', () => {
     expect(props.onFileModifiedByReplace).toHaveBeenLastCalledWith(['manuscript/01-a.md', 'notes/outline.md']);
   });
 
-  it('the open dirty file asks first: Cancel writes nothing, a failed save aborts, a save replaces', async () => {
+  it('a file with unsaved edits asks first: Cancel writes nothing, a failed save aborts, a save replaces', async () => {
     let saves = 0;
     const sent = stubBackend({
       'POST /api/search/find': found,
       'POST /api/search/replace': { snapshot_dir: 's', files_modified: 1, replacements_made: 2 },
     });
-    const props = open({ isDirty: true, onSaveRequest: vi.fn(async () => ++saves > 1) });
+    // The chapter's draft is kept while another view is shown: it counts as much as a shown one.
+    const props = open({ unsavedFiles: ['manuscript/01-a.md'], onSaveRequest: vi.fn(async () => ++saves > 1) });
     await searchFor('fox');
     const replaceInFile = () => fireEvent.click(screen.getAllByRole('button', { name: 'Replace in file' })[0]);
 
     replaceInFile();
-    expect(screen.getByText('Unsaved changes in open chapter')).toBeTruthy();
+    expect(screen.getByRole('alertdialog', { name: 'Unsaved changes' }).textContent).toContain('manuscript/01-a.md has edits that are not saved yet');
     expect(screen.queryByRole('button', { name: /Replace All/ })).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: 'Cancel' }));
-    expect(screen.queryByText('Unsaved changes in open chapter')).toBeNull();
+    expect(screen.queryByRole('alertdialog')).toBeNull();
 
     replaceInFile();
     fireEvent.click(screen.getByRole('button', { name: 'Save & Continue' }));
@@ -124,7 +124,7 @@ describe('ProjectSearchDialog', () => {
   it('a replace in another file does not ask, and a stale-hit refusal shows its detail', async () => {
     const stale = 'The files changed since this search, so the matches are out of date. Search again, then replace.';
     const sent = stubBackend({ 'POST /api/search/find': found, 'POST /api/search/replace': status(409, { detail: stale }) });
-    const props = open({ isDirty: true });
+    const props = open({ unsavedFiles: ['manuscript/01-a.md'] });
     await searchFor('fox');
     fireEvent.click(screen.getAllByRole('button', { name: 'Replace in file' })[1]);
     await screen.findByText(stale);

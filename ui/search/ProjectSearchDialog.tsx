@@ -97,10 +97,11 @@ export function ProjectSearchDialog(props: ProjectSearchProps) {
 
         <footer className="space-y-2 border-t border-[var(--color-border)] px-5 py-3">
           {model.pending && (
-            <div role="alertdialog" aria-label="Unsaved changes in open chapter" className="rounded border border-amber-500/60 bg-amber-500/10 p-3 text-sm">
-              <p className="font-semibold">Unsaved changes in open chapter</p>
+            <div role="alertdialog" aria-label="Unsaved changes" className="rounded border border-amber-500/60 bg-amber-500/10 p-3 text-sm">
+              <p className="font-semibold">Unsaved changes</p>
               <p className="mt-1 text-[var(--color-text-muted)]">
-                The currently open file is in the replace set and has unsaved edits. Save first to avoid overwriting in-memory changes.
+                {model.pending.files.join(', ')} {model.pending.files.length === 1 ? 'has' : 'have'} edits that are not saved yet and{' '}
+                {model.pending.files.length === 1 ? 'is' : 'are'} in the replace set. Save first, so that the replace keeps them.
               </p>
               <div className="mt-2 flex gap-2">
                 <button type="button" className="btn btn-primary" onClick={model.saveAndContinue}>

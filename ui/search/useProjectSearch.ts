@@ -27,10 +27,9 @@ export const SEARCH_DELAY_MS = 300;
 /** What the workspace hands to the dialog. */
 export interface ProjectSearchProps {
   projectPath: string;
-  /** "manuscript/…" or "notes/…" of the document open in the workspace, or null. */
-  openFileRelpath: string | null;
-  isDirty: boolean;
-  /** Saves the open document; resolves false when the save failed or did not happen. */
+  /** "manuscript/…" or "notes/…" of every file whose edits are not on disk yet (drafts kept in other views too). */
+  unsavedFiles: readonly string[];
+  /** Saves every unsaved text; resolves false when a save failed or did not happen. */
   onSaveRequest(): Promise<boolean>;
   onFileModifiedByReplace(relpaths: string[]): void;
   onClose(): void;
@@ -54,7 +53,8 @@ export function useProjectSearch(props: ProjectSearchProps) {
   const [working, setWorking] = useState(false);
   const [actionError, setActionError] = useState<string | null>(null);
   const [lastReplace, setLastReplace] = useState<LastReplace | null>(null);
-  const [pending, setPending] = useState<ReplaceSelection[] | null>(null);
+  /** A replace that waits for the author's answer about unsaved files it touches. */
+  const [pending, setPending] = useState<{ selections: ReplaceSelection[]; files: string[] } | null>(null);
 
   // The latest inputs, for steps that finish after a re-render (or after the dialog closed).
   const latest = useRef({ props, findText, replaceText, caseSensitive, wholeWord });
@@ -115,16 +115,17 @@ export function useProjectSearch(props: ProjectSearchProps) {
 
   function requestReplace(selections: ReplaceSelection[]) {
     if (selections.length === 0) return;
-    const { isDirty, openFileRelpath } = latest.current.props;
-    if (isDirty && openFileRelpath && selections.some((selection) => selection.file_relpath === openFileRelpath)) {
-      setPending(selections);
+    // A replace never discards text it did not write: unsaved edits to its files are saved first.
+    const files = latest.current.props.unsavedFiles.filter((file) => selections.some((selection) => selection.file_relpath === file));
+    if (files.length > 0) {
+      setPending({ selections, files });
       return;
     }
     void replaceNow(selections);
   }
 
   async function saveAndContinue() {
-    const selections = pending;
+    const selections = pending?.selections;
     setPending(null);
     if (!selections) return;
     setActionError(null);

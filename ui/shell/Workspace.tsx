@@ -20,7 +20,7 @@ import { useWorkspaceKeys } from './useWorkspaceKeys';
 import { useUnsavedGuard } from './useUnsavedGuard';
 import { useDraftRecovery } from './useDraftRecovery';
 import { OUTLINE_RELPATH, usePlanningView } from './usePlanningView';
-import { openChapterText, sameDocument, shownDocument } from './workspaceState';
+import { openChapterText, sameDocument, shownDocument, unsavedFiles } from './workspaceState';
 import { ConflictDialog } from '../versions';
 import type { WorkspaceComponents, WorkspaceDialogName } from './workspaceComponents';
 
@@ -110,6 +110,15 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
     setResolving(false);
   }
 
+  const formFile = view === 'outline_planner' && planning.dirty ? OUTLINE_RELPATH : null;
+
+  /** Export and Reader Mode read the files on disk: unsaved edits are saved first, or left out knowingly. */
+  async function openReadingDisk(name: 'export' | 'readerMode', feature: string) {
+    const files = unsavedFiles(store.get(), formFile);
+    if (files.length > 0 && actions.wantsSaveFirst(feature, files)) await planning.saveAll();
+    show(name);
+  }
+
   async function applyTemplate() {
     setApplying(true);
     const applied = await actions.applyOutlineTemplate(templateChoice);
@@ -131,15 +140,6 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
       </div>
     );
   }
-
-  const openFileRelpath =
-    view === 'editor' && state.openChapter
-      ? `manuscript/${state.openChapter.filename}`
-      : view === 'notes' && state.openNote
-        ? `notes/${state.openNote.filename}`
-        : view === 'outline_planner'
-          ? 'notes/outline.md'
-          : null;
 
   const { ProfileEditor, HelpAssistant, WritingCompanion } = components;
   const layout =
@@ -173,7 +173,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           components={components}
           views={summaries.views}
           font={font}
-          onExport={ExportDialog && (() => show('export'))}
+          onExport={ExportDialog && (() => void openReadingDisk('export', 'Export'))}
           planning={planning}
           bars={advisor.bar}
           toolbar={
@@ -182,7 +182,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
               font={font}
               onFontChange={setFont}
               onNewTemplate={() => show('outlineTemplate')}
-              onReaderMode={ReaderMode && (() => show('readerMode'))}
+              onReaderMode={ReaderMode && (() => void openReadingDisk('readerMode', 'Reader Mode'))}
               onGenerateSceneSummaries={summaries.onGenerateSceneSummaries}
               autoSplitRunning={summaries.autoSplitRunning}
             />
@@ -239,9 +239,8 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
       {ProjectSearch && open.search && (
         <ProjectSearch
           projectPath={project.root_path}
-          openFileRelpath={openFileRelpath}
-          isDirty={view === 'outline_planner' ? planning.dirty : state.unsaved}
-          onSaveRequest={planning.saveShown}
+          unsavedFiles={unsavedFiles(state, formFile)}
+          onSaveRequest={planning.saveAll}
           onFileModifiedByReplace={(relpaths) => {
             const formReloaded = planning.filesChanged(relpaths);
             void actions

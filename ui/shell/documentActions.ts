@@ -15,6 +15,7 @@ import {
   type OutlineTemplate,
 } from './documentsApi';
 import {
+  documentRelpath,
   freshProjectState,
   isOpenDocument,
   recordPatch,
@@ -28,7 +29,7 @@ import {
   type WorkspaceState,
   type WorkspaceStore,
 } from './workspaceState';
-import { createDocumentSaves } from './documentSaves';
+import { createDocumentSaves, saveFirstQuestion } from './documentSaves';
 import type { Questions } from './questions';
 import { outlineNote } from './workspaceTypes';
 
@@ -217,24 +218,29 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
 
   /**
    * After a project-wide replace: the open chapter or note that it changed is read again, whichever
-   * view is shown; true when the shown document was reloaded.
+   * view is shown; true when the shown document was reloaded. A document with edits not on disk
+   * is never overwritten: the author gets the "Changed on disk" choices.
    */
   async function reloadAfterReplace(relpaths: string[]): Promise<boolean> {
     const { project, generation, openChapter, openNote } = get();
     if (!project) return false;
     const touched: DocumentRef[] = [];
-    if (openChapter && relpaths.includes(`manuscript/${openChapter.filename}`)) touched.push({ kind: 'chapter', ...openChapter });
-    if (openNote && relpaths.includes(`notes/${openNote.filename}`)) touched.push({ kind: 'note', ...openNote });
+    if (openChapter && relpaths.includes(documentRelpath({ kind: 'chapter', ...openChapter }))) touched.push({ kind: 'chapter', ...openChapter });
+    if (openNote && relpaths.includes(documentRelpath({ kind: 'note', ...openNote }))) touched.push({ kind: 'note', ...openNote });
     let shownReloaded = false;
     for (const doc of touched) {
       try {
         const disk = await readDocument(doc.kind, project.root_path, doc.filename);
         if (!stillOpen(generation) || !isOpenDocument(get(), doc)) continue;
+        // Edits made since the replace was asked for are the author's: they choose, nothing is dropped.
+        if (sameDocument(unsavedDocument(get()), doc)) {
+          store.update({ conflict: { doc, disk: disk.content, diskVersion: disk.version, fromSave: false } });
+          continue;
+        }
         const shown = sameDocument(shownDocument(get()), doc);
         store.update((state) => ({
           ...recordPatch(doc.kind, disk.content, disk.version),
           loads: state.loads + 1,
-          ...(shown || sameDocument(state.draft, doc) ? { unsaved: false, draft: null } : {}),
         }));
         shownReloaded ||= shown;
       } catch (error) {
@@ -277,6 +283,8 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
     applyOutlineTemplate,
     reloadAfterReplace,
     mayDiscardEdits,
+    /** Whether the author wants `files` saved before `feature` reads the files on disk. */
+    wantsSaveFirst: (feature: string, files: readonly string[]) => questions.confirm(saveFirstQuestion(feature, files)),
     markUnsaved: () => {
       if (!get().unsaved) store.update({ unsaved: true });
       // Every keystroke: the journal of unsaved text writes it shortly.

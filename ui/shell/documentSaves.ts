@@ -32,6 +32,11 @@ export function restoreQuestion(title: string): string {
   return `"${title}" has unsaved changes. Restore this version anyway? Your unsaved changes will be lost.`;
 }
 
+/** Asked before a feature that reads the files on disk (export, Reader Mode) while edits are unsaved. */
+export function saveFirstQuestion(feature: string, files: readonly string[]): string {
+  return `${files.join(', ')} ${files.length === 1 ? 'has' : 'have'} unsaved changes. ${feature} reads the files on disk. Save them first? (Cancel goes on without them: your latest edits are left out.)`;
+}
+
 export function reloadedNotice(title: string): string {
   return `"${title}" changed on disk and was reloaded.`;
 }

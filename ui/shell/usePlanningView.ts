@@ -22,6 +22,12 @@ export function usePlanningView(store: WorkspaceStore, actions: WorkspaceActions
     return shownDocument(state) ? actions.saveOpenDocument() : false;
   }, [store, actions]);
 
+  /** Saves every text with unsaved edits: the shown form, and the open document or its kept draft. */
+  const saveAll = useCallback(async () => {
+    if (store.get().view === 'outline_planner' && dirty.get() && !(await saveShown())) return false;
+    return store.get().unsaved ? actions.saveOpenDocument() : true;
+  }, [store, dirty, actions, saveShown]);
+
   const registerSave = useCallback((save: (() => Promise<boolean>) | null) => {
     formSave.current = save;
   }, []);
@@ -39,6 +45,7 @@ export function usePlanningView(store: WorkspaceStore, actions: WorkspaceActions
 
   return {
     saveShown,
+    saveAll,
     registerSave,
     filesChanged,
     formKey: generation,

@@ -66,7 +66,6 @@ export function useWorkspaceAdvisor(state: WorkspaceState, onOpenProfilePicker?:
       <SmartAdvisorBar
         {...shared}
         view={chapterEditor}
-        chapterText={state.chapterText}
         chapterFilename={chapterFilename}
         issueCount={issueCount}
         onClearIssues={clearCount}

@@ -13,7 +13,7 @@ const docs = vi.hoisted(() => ({
 vi.mock('./documentsApi', async (original) => ({ ...(await original<object>()), ...docs }));
 
 import { createWorkspaceActions, type Questions } from './workspaceActions';
-import { createWorkspaceStore, editorSeed, type LiveEditor } from './workspaceState';
+import { createWorkspaceStore, editorSeed, unsavedFiles, type LiveEditor } from './workspaceState';
 import type { ChapterEntry, ProjectRecord } from '../api/records';
 
 const bookA: ProjectRecord = { root_path: '/books/a', title: 'A', series_id: null, genre: 'kept' };
@@ -290,15 +290,19 @@ describe('outline template and global replace', () => {
     expect(store.get()).toMatchObject({ noteText: '---\ntype: short_story\n---\n## Hook', unsaved: false });
   });
 
-  it('reloads the open chapter only when the replace touched it', async () => {
+  it('reloads the open chapter only when the replace touched it, and never over unsaved edits', async () => {
     docs.listChapters.mockResolvedValue([chapter(1)]);
     const { store, actions } = setup();
     await actions.openProject(bookA);
     expect(await actions.reloadAfterReplace(['manuscript/02-other.md'])).toBe(false);
     docs.readDocument.mockResolvedValue(disk('replaced'));
-    actions.markUnsaved();
     expect(await actions.reloadAfterReplace(['manuscript/01-chapter-1.md'])).toBe(true);
     expect(store.get()).toMatchObject({ chapterText: 'replaced', unsaved: false });
+
+    actions.markUnsaved();
+    docs.readDocument.mockResolvedValue(disk('replaced again'));
+    expect(await actions.reloadAfterReplace(['manuscript/01-chapter-1.md'])).toBe(false);
+    expect(store.get()).toMatchObject({ chapterText: 'replaced', unsaved: true, conflict: { disk: 'replaced again', fromSave: false } });
   });
 });
 
@@ -409,6 +413,20 @@ describe('one text of record per open document', () => {
     const loads = store.get().loads;
     await actions.applyOutlineTemplate('novel');
     expect(store.get()).toMatchObject({ noteText: '## Same', unsaved: false, loads: loads + 1 });
+  });
+
+  it('a draft kept while another view is shown is among the unsaved files, beside the planning form', async () => {
+    const { store, actions, editor } = await openChapterOne();
+    editor.type(', typed, not saved');
+    actions.markUnsaved();
+    actions.setView('outline_planner');
+    actions.dropEditor(editor, chapterDoc(1));
+    expect(store.get().draft?.text).toBe('on disk, typed, not saved');
+    expect(unsavedFiles(store.get(), null)).toEqual(['manuscript/01-chapter-1.md']);
+    expect(unsavedFiles(store.get(), 'notes/outline.md')).toEqual(['manuscript/01-chapter-1.md', 'notes/outline.md']);
+    expect(await actions.saveOpenDocument()).toBe(true);
+    expect(docs.writeDocument).toHaveBeenLastCalledWith('chapter', '/books/a', '01-chapter-1.md', 'on disk, typed, not saved', 'v-on disk');
+    expect(unsavedFiles(store.get(), null)).toEqual([]);
   });
 
   it('a replace that touched the open chapter while another view was shown updates its text of record', async () => {

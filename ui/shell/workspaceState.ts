@@ -171,7 +171,7 @@ export function unsavedDocument(state: WorkspaceState): DocumentRef | null {
   return state.draft ?? shownDocument(state);
 }
 
-/** Where a document lives inside its project. */
+/** A document's file in the project, as project-wide operations name it. */
 export function documentRelpath(doc: Pick<DocumentRef, 'kind' | 'filename'>): string {
   return `${doc.kind === 'chapter' ? 'manuscript' : 'notes'}/${doc.filename}`;
 }
@@ -186,6 +186,16 @@ export function unsavedDocumentText(state: WorkspaceState): (DocumentRef & { tex
   if (state.editor && sameDocument(state.editorDoc, doc)) return { ...doc, text: state.editor.text() };
   if (sameDocument(state.draft, doc)) return { ...doc, text: state.draft!.text };
   return null;
+}
+
+/**
+ * Every file whose text has edits not on disk: the open document (shown, or kept as a draft
+ * while another view is shown) and, when `formFile` is given, the planning form's file.
+ */
+export function unsavedFiles(state: WorkspaceState, formFile: string | null): string[] {
+  const doc = unsavedDocument(state);
+  const files = doc ? [documentRelpath(doc)] : [];
+  return formFile && !files.includes(formFile) ? [...files, formFile] : files;
 }
 
 export type WorkspaceStore = Store<WorkspaceState> & {

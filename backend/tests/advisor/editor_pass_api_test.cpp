@@ -93,6 +93,9 @@ TEST_F(EditorPassApi, QuotesAreCheckedAndRepairedAgainstTheTextSent) {
        "```json\n{\"issues\": [{\"quote\": \"The guard slept on.\", \"category\": \"grammar\", "
        "\"explanation\": \"Two\nlines.\", \"suggestions\": [\"Better.\",],},]}\n```",
        {"The guard slept on."}},
+      {"the same passage twice in the text says nothing about which one is meant",
+       "{\"issues\": [" + issue("The guard slept").dump() + "]}",
+       {}},
       {"no issues", "{\"issues\": []}", {}},
   };
   for (const auto& c : cases) {
@@ -111,20 +114,24 @@ TEST_F(EditorPassApi, IssuesCarryTheirFieldsAndIdsUniqueInTheReply) {
                 {"category", "grammar"},
                 {"explanation", 42},
                 {"suggestion", "The guard dozed."}};
+  // A replacement for a quote cut short would delete the words the cut left out.
+  json elided = issue("Mara's hand ... the map.");
   fake.reply(json{{"issues",
                    {issue("The guard slept on."), praise, loose, issue("The guard slept on."),
-                    issue("she lifted the map", "pacing"), "not an issue"}}}
+                    issue("she lifted the map", "pacing"), "not an issue", elided}}}
                  .dump());
   auto reply = run();
   ASSERT_EQ(reply.status, 200) << reply.detail();
   EXPECT_EQ(reply.body["issues"],
             json::parse(R"([
-      {"id": "readability-1", "quote": "The guard slept on.", "severity": "problem",
+      {"id": "readability-1", "quote": "The guard slept on.", "at": 70, "severity": "problem",
        "category": "grammar", "explanation": "Why.", "suggestions": ["Better."]},
-      {"id": "readability-2", "quote": "The guard slept on.", "severity": "praise",
+      {"id": "readability-2", "quote": "The guard slept on.", "at": 70, "severity": "praise",
        "category": "clarity", "explanation": "Why.", "suggestions": []},
-      {"id": "readability-3", "quote": "The guard slept.", "severity": "suggestion",
-       "category": "grammar", "explanation": "", "suggestions": ["The guard dozed."]}
+      {"id": "readability-3", "quote": "The guard slept.", "at": 53, "severity": "suggestion",
+       "category": "grammar", "explanation": "", "suggestions": ["The guard dozed."]},
+      {"id": "readability-4", "quote": "Mara’s hand  shook as she lifted the map.", "at": 11,
+       "severity": "problem", "category": "grammar", "explanation": "Why.", "suggestions": []}
     ])"));
 }
 
@@ -198,13 +205,18 @@ TEST_F(EditorPassApi, ALongChapterIsReviewedInPartsAndTheIssuesMerged) {
   }
   EXPECT_EQ(covered, chapter);  // every part once, in order
 
-  // Every part answered the same three issues: the repeat of "Mara counts the stars." is kept
-  // once, and each paragraph mark only from the part that holds it.
+  // Every part answered the same three issues: "Mara counts the stars." is in every paragraph
+  // of each part, so it could mean any of them and is dropped; each paragraph mark comes only
+  // from the part that holds it, placed where it lies in the whole chapter.
   EXPECT_EQ(quotes_of(reply.body["issues"]),
-            (std::vector<std::string>{"Mara counts the stars.", "Paragraph 01:", "Paragraph 20:"}));
+            (std::vector<std::string>{"Paragraph 01:", "Paragraph 20:"}));
   std::vector<std::string> ids;
-  for (const auto& i : reply.body["issues"]) ids.push_back(i["id"]);
-  EXPECT_EQ(ids, (std::vector<std::string>{"readability-1", "readability-2", "readability-3"}));
+  for (const auto& i : reply.body["issues"]) {
+    ids.push_back(i["id"]);
+    EXPECT_EQ(chapter.substr(i["at"].get<size_t>(), i["quote"].get<std::string>().size()),
+              i["quote"].get<std::string>());
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"readability-1", "readability-2"}));
 }
 
 TEST_F(EditorPassApi, APassCreditsTheDayOnceFullOrDefault) {

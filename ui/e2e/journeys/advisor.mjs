@@ -110,6 +110,45 @@ journey('advisor: a Readability pass marks issues; accept (and undo), ignore, re
   }
 });
 
+journey('advisor: Accept never writes over typing in a mark or over an accepted change', async ({ page, backend, backendPath }) => {
+  const { fake } = await setUp(page, backend, backendPath, 'Harbour Stack');
+  try {
+    await answerIssues(fake, [
+      issue('climbed the the stairs', 'grammar', ['climbed the stairs']),
+      issue('Mara climbed the the stairs slowly', 'clarity', ['Mara went up slowly']),
+      issue('very very cold', 'redundancy', ['bitterly cold']),
+    ]);
+    await page.getByRole('button', { name: 'Readability', exact: true }).click();
+    await seeText(page, '3 issues');
+
+    // Two issues over the same words: accepting one takes the other with it.
+    await mark(page, 'readability-1').click();
+    await seeText(page, '2 issues here');
+    await popover(page).getByRole('region', { name: 'Grammar' }).getByRole('button', { name: 'Accept' }).click();
+    await poll(() => popover(page).count(), (n) => n === 0, { what: 'the popover to close with its last entry' });
+    await poll(() => editorText(page), (t) => t.includes('Mara climbed the stairs slowly, one at a time.'), { what: 'the accepted text' });
+    check((await markCount(page)) === 1, `only the unrelated mark is left: ${await markCount(page)}`);
+
+    // Typing inside a mark: the popover shows the change and holds Accept.
+    await mark(page, 'readability-3').click();
+    await popover(page).waitFor();
+    await page.keyboard.press('Escape');
+    await poll(() => popover(page).count(), (n) => n === 0, { what: 'Escape to close the popover' });
+    await page.keyboard.type('x');
+    const typed = await editorText(page);
+    check(/ver[a-z ]*x[a-z ]*cold/.test(typed) && !typed.includes('very very cold'), `typed inside the mark: ${typed}`);
+    await mark(page, 'readability-3').click();
+    await popover(page).waitFor();
+    check((await popover(page).innerText()).includes('This passage has changed'), await popover(page).innerText());
+    check(await popover(page).getByRole('button', { name: 'Accept' }).isDisabled(), 'Accept is held');
+    await screenshot(page, 'advisor-changed-passage');
+    await page.keyboard.press('Escape');
+    check((await editorText(page)) === typed, 'nothing was replaced');
+  } finally {
+    await fake.stop();
+  }
+});
+
 journey('advisor: a selection of five words or more is reviewed alone', async ({ page, backend, backendPath }) => {
   const { fake } = await setUp(page, backend, backendPath, 'Salt Spray');
   try {

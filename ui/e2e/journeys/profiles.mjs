@@ -137,20 +137,33 @@ journey('profiles: find and replace across the name, a trait and the full summar
     const find = page.getByRole('search', { name: 'Find and replace' });
     await find.getByLabel('Find', { exact: true }).fill('kael');
     await seeText(page, '3 matches');
-    await find.getByLabel('Find', { exact: true }).press('Enter');
+    // Real focus: the keys go wherever the page leaves it, as an author's would.
+    await page.keyboard.press('Enter');
     await seeText(page, '1 of 3');
-    await find.getByLabel('Find', { exact: true }).press('Enter');
+    await page.keyboard.press('Enter');
     await seeText(page, '2 of 3');
-    // The match is revealed on the next frame, after the counter has updated.
+    // The match is revealed on the next frame, after the counter has updated: selected in its
+    // field, while the keys stay in the find box.
     await poll(
       () =>
         page.evaluate(() => {
-          const el = document.activeElement;
-          return { field: el?.getAttribute('data-pb-field'), text: el?.value?.slice(el.selectionStart, el.selectionEnd) };
+          const el = document.querySelector('[data-pb-find-match]');
+          return {
+            field: el?.getAttribute('data-pb-field'),
+            text: el?.value?.slice(el.selectionStart, el.selectionEnd),
+            focus: document.activeElement?.getAttribute('aria-label'),
+          };
         }),
-      (selected) => selected.field?.endsWith(':description') && selected.text === 'Kael',
+      (shown) => shown.field?.endsWith(':description') && shown.text === 'Kael' && shown.focus === 'Find',
       { what: 'the second match revealed' },
     );
+    // More Enters walk on; none types into the author's field.
+    await page.keyboard.press('Enter');
+    await seeText(page, '3 of 3');
+    await page.keyboard.press('Enter');
+    await seeText(page, '1 of 3');
+    check((await box(page, 'Trait description').inputValue()) === 'Kael speaks in short orders.', 'the trait untouched by Enter');
+    check((await box(page, 'Name').inputValue()) === 'Kael', 'the name untouched by Enter');
     await find.getByRole('checkbox', { name: 'Match case' }).check();
     await seeText(page, 'No matches');
     await find.getByRole('checkbox', { name: 'Match case' }).uncheck();

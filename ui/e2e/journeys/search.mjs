@@ -72,12 +72,11 @@ journey('the open chapter with unsaved edits asks first: Cancel writes nothing, 
   await dialog(page).getByRole('button', { name: 'Replace in file' }).nth(1).click();
   await seeText(page, 'Replaced 1 occurrence in 1 file.');
   await fileText(sand, (text) => text.includes('A pen lay'), 'the other file replaced');
-  check((await page.getByText('Unsaved changes in open chapter').count()) === 0, 'no question for another file');
+  check((await page.getByRole('alertdialog', { name: 'Unsaved changes' }).count()) === 0, 'no question for another file');
 
   await seeText(page, '1 match in 1 file · 1 selected');
   await page.getByRole('button', { name: 'Replace All (1)' }).click();
-  await seeText(page, 'Unsaved changes in open chapter');
-  await seeText(page, 'The currently open file is in the replace set and has unsaved edits. Save first to avoid overwriting in-memory changes.');
+  await seeText(page, 'manuscript/01-ink.md has edits that are not saved yet and is in the replace set. Save first, so that the replace keeps them.');
   await screenshot(page, 'search-save-question');
   await page.getByRole('button', { name: 'Cancel' }).click();
   check((await fileText(ink)) === '# Ink\n\nThe quill was dry.\n', 'Cancel wrote nothing');

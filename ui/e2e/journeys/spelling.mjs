@@ -71,3 +71,28 @@ journey('right-click a misspelt word, pick a correction (case kept) and a synony
   await fileText(`${record.root_path}/manuscript/01-letters.md`, (text) => text.includes('We Receive letters on glad days.'), 'the saved chapter');
   check(outside.length === 0, `requests left the machine: ${outside.join(', ')}`);
 });
+
+journey('spelling: accented words are checked and replaced whole; typing closes the popup', async ({ page, backend }) => {
+  const record = await openProjectWithChapters(page, backend, 'Accents', {
+    '01-zoe.md': '# One\n\nThen Zoë laughed and ran.\n',
+  });
+  await page.locator('.cm-content').waitFor();
+
+  await rightClick(page, 'Zoë');
+  const popup = page.getByRole('menu', { name: 'Word lookup: Zoë' });
+  await popup.waitFor();
+  // Typing while the popup is open: it closes, and no choice can land on other characters.
+  await page.keyboard.press('End');
+  await page.keyboard.type('!');
+  await poll(() => page.getByRole('menu').count(), (n) => n === 0, { what: 'typing to close the popup' });
+  check((await editorText(page)).includes('Then Zoë laughed and ran.!'), await editorText(page));
+
+  await rightClick(page, 'Zoë');
+  const again = page.getByRole('menu', { name: 'Word lookup: Zoë' });
+  await again.getByRole('button', { name: 'Zoe', exact: true }).waitFor();
+  await again.getByRole('button', { name: 'Zoe', exact: true }).click();
+  await poll(() => editorText(page), (text) => text.includes('Then Zoe laughed and ran.!'), { what: 'the whole word replaced' });
+  check(!(await editorText(page)).includes('Zoeë'), await editorText(page));
+  await page.keyboard.press('Control+s');
+  await fileText(`${record.root_path}/manuscript/01-zoe.md`, (text) => text.includes('Then Zoe laughed'), 'the saved chapter');
+});

@@ -10,9 +10,15 @@ describe('the built-in dictionary', () => {
     ['American spelling', 'color', false],
     ['a misspelt word', 'recieve', true],
     ['a number is never checked', '1984', false],
-    ['letters outside ASCII are never checked', 'café', false],
+    ['a curly apostrophe reads as the straight one', 'couldn’t', false],
+    ['a word with an accent is checked whole', 'Zoë', true],
   ])('%s', (_name, word, misspelled) => {
     expect(check(word).misspelled).toBe(misspelled);
+  });
+
+  it('offers corrections for a whole accented word, and keeps a curly apostrophe curly', () => {
+    expect(check('Zoë').suggestions).toContain('Zoe');
+    expect(check('couldnt’').suggestions[0]).toBe('couldn’t');
   });
 
   it('suggests at most six corrections, best first', () => {

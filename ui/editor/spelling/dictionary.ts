@@ -22,7 +22,11 @@ const MAX_SUGGESTIONS = 6;
 export function buildSpellCheck(): SpellCheck {
   const checker = nspell(aff, dic);
   return (word) => {
-    if (!WORD_PATTERN.test(word) || checker.correct(word)) return { misspelled: false, suggestions: [] };
-    return { misspelled: true, suggestions: checker.suggest(word).slice(0, MAX_SUGGESTIONS) };
+    // The dictionary spells "couldn't" with a straight apostrophe; the author's curly one stays.
+    const plain = word.normalize('NFC').replace(/’/g, "'");
+    if (!WORD_PATTERN.test(word) || checker.correct(plain)) return { misspelled: false, suggestions: [] };
+    const curly = plain !== word.normalize('NFC');
+    const suggestions = checker.suggest(plain).slice(0, MAX_SUGGESTIONS);
+    return { misspelled: true, suggestions: curly ? suggestions.map((entry) => entry.replace(/'/g, '’')) : suggestions };
   };
 }

@@ -4,8 +4,8 @@
  */
 import type { ScreenBox, SelectionInfo, WordRange } from '../textDocument';
 
-/** The words checked against the dictionary: an ASCII letter, then letters, apostrophes, hyphens. */
-export const WORD_PATTERN = /^[A-Za-z][A-Za-z'-]*$/;
+/** The words checked against the dictionary: a letter of any script, then letters, accents, apostrophes, hyphens. */
+export const WORD_PATTERN = /^\p{L}[\p{L}\p{M}'’-]*$/u;
 
 /** The longest selection taken as the word of a right-click. */
 const MAX_SELECTED_WORD = 60;
