@@ -3,3 +3,4 @@ export { ConflictDialog, type ConflictDialogProps } from './ConflictDialog';
 export { HistoryPanel, type HistoryPanelProps } from './HistoryPanel';
 export { HistoryUsageNote } from './HistoryUsageNote';
 export { diskVersion, historyUsage, type DocumentAddress, type HistoryUsage } from './versionsApi';
+export { DiffView } from './DiffView';
