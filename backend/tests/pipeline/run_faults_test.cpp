@@ -4,6 +4,7 @@
 #include <future>
 #include <thread>
 
+#include "pipeline/run_machine.hpp"
 #include "pipeline/run_store.hpp"
 #include "pipeline_fixture.hpp"
 
