@@ -18,7 +18,7 @@ function ConfirmRestore({ run, onConfirm, onCancel }: { run: ArchivedRun; onConf
   return (
     <ModalFrame
       title="Restore this archived run?"
-      closeTooltip="Cancel"
+      closeTooltip="Close"
       onClose={onCancel}
       width="max-w-md"
       footer={
@@ -51,8 +51,9 @@ export function ArchivedRuns({ projectPath, refreshKey, viewedArtifact, onView, 
     try {
       const reply = await loadArchives(projectPath);
       setArchives(Array.isArray(reply?.archives) ? reply.archives : []);
-    } catch (failure) {
-      setError(failureText(failure));
+    } catch {
+      // The catalogue above shows why the outputs could not load; the archives just stay hidden.
+      setArchives([]);
     }
   }, [projectPath]);
 
