@@ -42,7 +42,8 @@ std::string project_key(const fs::path& root) {
 [[noreturn]] void refuse_busy(const Busy& busy) {
   if (!busy.phase.empty())
     throw core::conflict(fmt::format(
-        "The {} phase is running for this project. Wait for it to finish, or cancel it.",
+        "The {} phase is already running for this project. Wait for it to finish, or cancel "
+        "it.",
         busy.phase));
   throw core::conflict("Another pipeline operation is under way for this project. Try again.");
 }
