@@ -44,7 +44,7 @@ AiTarget AiService::prepare(const std::optional<std::string>& requested,
 
 ChatRequest AiService::make_request(const AiTarget& target, std::vector<ChatMessage> messages,
                                     std::optional<double> temperature) const {
-  return {target.model.provider_model, std::move(messages), temperature, std::nullopt};
+  return {target.model.provider_model, std::move(messages), temperature, target.max_tokens};
 }
 
 CallOptions AiService::chat_options(const std::function<bool()>& cancelled) const {

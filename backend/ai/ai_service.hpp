@@ -43,6 +43,7 @@ struct AiUsage {
 struct AiTarget {
   RoutedModel model;
   std::string content_mode;
+  std::optional<int> max_tokens{};  // the longest answer asked for, when bounded
 };
 
 struct AiReply {

@@ -62,6 +62,7 @@ std::string ApiRequest::path_part(size_t index) const {
 }
 
 bool ApiRequest::caller_gone() const {
+  if (stopping_ && stopping_->load()) return true;
   int fd = find_accepted_socket(server_port_, raw_.remote_addr, raw_.remote_port);
   if (fd < 0) return true;
   pollfd probe{fd, POLLRDHUP, 0};
@@ -179,7 +180,7 @@ httplib::Server::Handler HttpApi::wrap(ApiHandler handler, bool has_body) {
     try {
       // An operation without inputs may be posted with no body at all.
       json body = has_body && !req.body.empty() ? parse_object_body(req.body) : json::object();
-      json reply = handler(ApiRequest(req, std::move(body), options_.port));
+      json reply = handler(ApiRequest(req, std::move(body), options_.port, &stopping_));
       res.status = 200;
       // Moved, not copied: a reply may hold a whole chapter.
       res.body = dump_json(reply);
@@ -233,6 +234,7 @@ bool HttpApi::listen() {
 }
 
 void HttpApi::stop() {
+  stopping_ = true;
   if (server_.is_running()) server_.stop();
 }
 

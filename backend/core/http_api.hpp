@@ -3,6 +3,7 @@
 // Domains register thin handlers that take an ApiRequest and return JSON.
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -21,8 +22,9 @@ using nlohmann::json;
 
 class ApiRequest {
  public:
-  ApiRequest(const httplib::Request& raw, json body, int server_port)
-      : raw_(raw), body_(std::move(body)), server_port_(server_port) {}
+  ApiRequest(const httplib::Request& raw, json body, int server_port,
+             const std::atomic<bool>* stopping = nullptr)
+      : raw_(raw), body_(std::move(body)), server_port_(server_port), stopping_(stopping) {}
 
   /// The JSON object of a POST or PUT (empty object for other methods).
   const json& body() const { return body_; }
@@ -31,13 +33,15 @@ class ApiRequest {
   std::optional<std::string> query_optional(const std::string& key) const;
   /// A capture group of the route pattern, counted from 1 (400 when not UTF-8 text).
   std::string path_part(size_t index) const;
-  /// True once the caller has hung up; long AI calls poll it to stop early.
+  /// True once the caller has hung up or the service is stopping; long AI calls poll it to stop
+  /// early.
   bool caller_gone() const;
 
  private:
   const httplib::Request& raw_;
   json body_;
   int server_port_;
+  const std::atomic<bool>* stopping_;
 };
 
 using ApiHandler = std::function<json(const ApiRequest&)>;
@@ -78,6 +82,8 @@ class HttpApi {
   int bind();
   /// Serves until stop(); returns false when serving failed.
   bool listen();
+  /// Ends serving: calls in flight see their caller gone, so AI calls stop instead of being
+  /// waited out. Safe from a signal handler.
   void stop();
   int port() const { return options_.port; }
 
@@ -89,6 +95,7 @@ class HttpApi {
   std::vector<Route> routes_;
   ReadDeadlines deadlines_;
   httplib::Server server_;
+  std::atomic<bool> stopping_{false};
 };
 
 }  // namespace tessaly::core

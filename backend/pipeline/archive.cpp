@@ -1,10 +1,16 @@
 #include "pipeline/archive.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include "core/atomic_file.hpp"
+#include "core/clock.hpp"
 #include "core/error.hpp"
+#include "core/log.hpp"
 #include "core/paths.hpp"
 #include "documents/storage.hpp"
 #include "pipeline/artifacts.hpp"
@@ -15,6 +21,68 @@ namespace {
 
 std::string project_relative(const fs::path& root, const fs::path& path) {
   return path.lexically_relative(root).generic_string();
+}
+
+/// Moves `paths` (inside pipeline/) into a new dated archive folder.
+std::string move_to_archive(const fs::path& root, const std::vector<fs::path>& paths,
+                            std::string_view suffix) {
+  const fs::path archive = make_dated_folder(pipeline_dir(root) / layout::kArchive, suffix);
+  std::error_code ec;
+  for (const auto& path : paths) {
+    fs::rename(path, archive / path.filename(), ec);
+    if (ec) {
+      throw core::ApiError(500, fmt::format("Could not move {} into the archive: {}",
+                                            project_relative(root, path), ec.message()));
+    }
+  }
+  return project_relative(root, archive);
+}
+
+/// Days since the civil date a dated folder's name starts with ("2025-03-01_…"), or nullopt.
+std::optional<int> age_in_days(const std::string& name, core::TimePoint now) {
+  int y = 0;
+  unsigned m = 0, d = 0;
+  if (name.size() < 10 || std::sscanf(name.c_str(), "%4d-%2u-%2u", &y, &m, &d) != 3)
+    return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(m),
+                                         std::chrono::day(d)};
+  if (!date.ok()) return std::nullopt;
+  const auto today = std::chrono::floor<std::chrono::days>(now);
+  return static_cast<int>((today - std::chrono::sys_days(date)).count());
+}
+
+std::uintmax_t tree_bytes(const fs::path& folder) {
+  std::uintmax_t total = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec) && !it->is_symlink(ec)) total += it->file_size(ec);
+  return total;
+}
+
+void prune_folder(const fs::path& parent, const KeptRunBounds& bounds) {
+  std::error_code ec;
+  if (!fs::is_directory(parent, ec) || fs::is_symlink(parent, ec)) return;
+  std::vector<fs::path> folders;  // dated names, so name order is age order
+  for (const auto& entry : fs::directory_iterator(parent, ec))
+    if (entry.is_directory(ec) && !entry.is_symlink(ec)) folders.push_back(entry.path());
+  if (folders.size() < 2) return;
+  std::sort(folders.begin(), folders.end());
+  const auto now = core::now();
+  std::uintmax_t total = 0;
+  std::vector<std::uintmax_t> sizes;
+  for (const auto& folder : folders) total += sizes.emplace_back(tree_bytes(folder));
+  for (size_t i = 0; i + 1 < folders.size(); ++i) {
+    const auto age = age_in_days(folders[i].filename().string(), now);
+    const bool too_old = age && *age > bounds.max_age_days;
+    if (!too_old && total <= bounds.max_bytes) continue;
+    fs::remove_all(folders[i], ec);
+    if (ec) {
+      core::log_error("pipeline: could not remove {}: {}", folders[i].string(), ec.message());
+      continue;
+    }
+    total -= sizes[i];
+  }
 }
 
 /// Copies a folder's regular files (recursively) with atomic writes.
@@ -52,15 +120,22 @@ std::optional<std::string> archive_run_material(const fs::path& root) {
     material.push_back(entry.path());
   }
   if (material.empty()) return std::nullopt;
-  const fs::path archive = make_dated_folder(dir / layout::kArchive);
-  for (const auto& path : material) {
-    fs::rename(path, archive / path.filename(), ec);
-    if (ec) {
-      throw core::ApiError(500, fmt::format("Could not move {} into the archive: {}",
-                                            project_relative(root, path), ec.message()));
-    }
+  return move_to_archive(root, material, "");
+}
+
+std::optional<std::string> archive_move(const fs::path& root, std::string_view why,
+                                        const std::vector<std::string_view>& names) {
+  std::vector<fs::path> present;
+  std::error_code ec;
+  const fs::path dir = pipeline_dir(root);
+  for (auto name : names) {
+    const fs::path path = dir / name;
+    if (fs::is_symlink(path, ec)) continue;  // never followed; it stays where it is
+    if (fs::is_regular_file(path, ec) || (fs::is_directory(path, ec) && !fs::is_empty(path, ec)))
+      present.push_back(path);
   }
-  return project_relative(root, archive);
+  if (present.empty()) return std::nullopt;
+  return move_to_archive(root, present, "-" + std::string(why));
 }
 
 std::optional<std::string> archive_copy(const fs::path& root, std::string_view why,
@@ -97,6 +172,15 @@ std::string snapshot_manuscript(const fs::path& root, const std::vector<std::str
                            {"files", files}};
   core::write_file_atomic(snapshot / "snapshot.json", record.dump(2) + "\n");
   return project_relative(root, snapshot);
+}
+
+void prune_kept_runs(const fs::path& root, const KeptRunBounds& bounds) {
+  try {
+    const fs::path dir = pipeline_dir(root);
+    for (auto kept : {layout::kArchive, layout::kSnapshots}) prune_folder(dir / kept, bounds);
+  } catch (const std::exception& error) {
+    core::log_error("pipeline: could not prune the kept runs: {}", error.what());
+  }
 }
 
 }  // namespace tessaly::pipeline

@@ -2,6 +2,7 @@
 // Keeping earlier work: a fresh start or a reset moves the previous run's files into a dated
 // archive folder, a revision copies the prose and reviews it will overwrite, and assembly takes a
 // snapshot of every manuscript file it is about to replace.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,12 @@ fs::path make_dated_folder(const fs::path& parent, std::string_view suffix = "")
 /// pipeline/archive/<date>/. Returns its project-relative path; nullopt when there was nothing.
 std::optional<std::string> archive_run_material(const fs::path& root);
 
+/// Moves these files and sub-folders of pipeline/ (those that exist and are not links) into
+/// pipeline/archive/<date>-<why>/, so that nothing in them is read again. Returns its
+/// project-relative path; nullopt when none existed.
+std::optional<std::string> archive_move(const fs::path& root, std::string_view why,
+                                        const std::vector<std::string_view>& names);
+
 /// Copies these sub-folders of pipeline/ (those that exist) into pipeline/archive/<date>-<why>/.
 /// Returns its project-relative path; nullopt when none existed.
 std::optional<std::string> archive_copy(const fs::path& root, std::string_view why,
@@ -30,5 +37,15 @@ std::optional<std::string> archive_copy(const fs::path& root, std::string_view w
 /// project-relative path.
 std::string snapshot_manuscript(const fs::path& root, const std::vector<std::string>& filenames,
                                 std::string_view reason);
+
+/// What pipeline/archive/ and pipeline/snapshots/ each keep: folders younger than the age bound,
+/// within the size bound, oldest dropped first; the newest folder always stays.
+struct KeptRunBounds {
+  int max_age_days = 90;
+  std::uintmax_t max_bytes = 512ull * 1024 * 1024;
+};
+
+/// Removes the archives and snapshots beyond the bounds. A failure is logged, never thrown.
+void prune_kept_runs(const fs::path& root, const KeptRunBounds& bounds = {});
 
 }  // namespace tessaly::pipeline

@@ -46,6 +46,7 @@ inline constexpr std::string_view kVoiceSpec = "voice/voice_spec.md";
 inline constexpr std::string_view kEditorialLock = "design/editorial_lock.md";
 inline constexpr std::string_view kLockedOutline = "design/locked_outline.json";
 inline constexpr std::string_view kAssembled = "prose/manuscript.md";
+inline constexpr std::string_view kAssembly = "prose/assembly.json";  // what assembly did
 inline constexpr std::string_view kAdversarial = "reviews/adversarial.json";
 inline constexpr std::string_view kManifest = "manifest/completion_manifest.json";
 

@@ -1,11 +1,11 @@
 // The phases over the whole book: assembling the manuscript and the adversarial read of it.
 #include <fmt/core.h>
 
-#include "ai/prompt.hpp"
 #include "ai/long_text.hpp"
+#include "ai/prompt.hpp"
 #include "core/error.hpp"
 #include "core/text.hpp"
-#include "pipeline/manuscript_writer.hpp"
+#include "pipeline/assembly.hpp"
 #include "pipeline/markdown_text.hpp"
 #include "pipeline/phase_model.hpp"
 #include "pipeline/phases.hpp"
@@ -21,37 +21,31 @@ using core::trimmed;
 constexpr size_t kManuscriptPartChars = 120'000;
 
 PhaseRun run_assemble(PhaseContext& ctx) {
-  const RunMaterial material = read_material(ctx.files);
-  std::vector<FinishedChapter> chapters;
+  const std::vector<FinishedChapter> chapters = finished_chapters(ctx.files, ctx.state.units);
   std::string novel;
-  for (int unit : ctx.state.units) {
-    auto text = ctx.files.read(layout::chapter(unit));
-    if (!text || core::trim_view(*text).empty()) {
-      throw core::conflict(fmt::format(
-          "Chapter {} has no edited chapter to assemble. Re-target the run at its writer.", unit));
-    }
-    const std::string title =
-        chapter_title(read_plan(ctx.files, unit), find_chapter(material.outline, unit), unit);
-    chapters.push_back({unit, title, chapter_markdown(title, *text)});
-    novel += (novel.empty() ? "" : "\n") + chapters.back().content;
-  }
+  for (const auto& chapter : chapters) novel += (novel.empty() ? "" : "\n") + chapter.content;
   PhaseRun run;
   json artifacts = json::array({ctx.files.write(layout::kAssembled, novel)});
   const ManuscriptUpdate update = write_into_manuscript(ctx.files.root(), chapters);
   for (const auto& name : update.written) artifacts.push_back("manuscript/" + name);
   if (update.snapshot) artifacts.push_back(*update.snapshot);
+  for (const auto& k : update.kept) {
+    run.warnings.push_back(
+        fmt::format("Chapter {}: manuscript/{} was written or changed by hand, so it was kept. The "
+                    "pipeline's chapter is in {}.",
+                    k.unit, k.filename, artifact_path(layout::chapter(k.unit))));
+  }
+  for (const auto& other : update.outside) run.warnings.push_back(other.note);
+  // The finalize gate counts the book's chapters from this record.
+  json record = {
+      {"chapters", ctx.state.units}, {"written", update.written}, {"words", count_words(novel)}};
+  artifacts.push_back(ctx.files.write_json(layout::kAssembly, record));
   run.result["artifacts"] = std::move(artifacts);
   run.result["word_count"] = count_words(novel);
-  if (!update.kept.empty()) {
+  if (!run.warnings.empty()) {
     // Not a gate that holds the run: it tells the author, in the gate panel, what was kept.
-    json kept = json::array();
-    for (const auto& k : update.kept) {
-      kept.push_back(fmt::format(
-          "Chapter {}: manuscript/{} was written or changed by hand, so it was kept. The "
-          "pipeline's chapter is in {}.",
-          k.unit, k.filename, artifact_path(layout::chapter(k.unit))));
-    }
-    run.result["gate"] = {{"verdict", "AUTHOR_CHAPTERS_KEPT"}, {"chapter_failures", kept}};
+    run.verdict = "AUTHOR_CHAPTERS_KEPT";
+    run.result["gate"] = {{"verdict", run.verdict}, {"chapter_failures", run.warnings}};
   }
   return run;
 }
@@ -120,6 +114,22 @@ PhaseRun run_adversarial(PhaseContext& ctx) {
     run.model_used = model.model_id();
   }
   run.result["artifact"] = ctx.files.write_json(layout::kAdversarial, review);
+  run.verdict = review["verdict"];
+  json concerns = json::array();
+  for (const auto& finding : review["findings"])
+    concerns.push_back(reply_text(finding, {"issue"}) +
+                       (finding.contains("chapter")
+                            ? fmt::format(" (chapter {})", finding["chapter"].dump())
+                            : ""));
+  run.result["gate"] = {{"verdict", run.verdict}, {"chapter_failures", concerns}};
+  if (run.verdict == "BROKEN") {
+    run.outcome.outcome = Outcome::Failed;
+    run.outcome.failure = fmt::format(
+        "The adversarial read found the book BROKEN: {} The run waits for you: re-target a phase "
+        "to fix it, or Run Next Phase to finalize it as it is.",
+        excerpt(review["summary"].get<std::string>(), 600));
+    run.warnings.push_back(run.outcome.failure);
+  }
   return run;
 }
 

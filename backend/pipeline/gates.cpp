@@ -5,6 +5,7 @@
 #include <map>
 
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 
 #include "core/text.hpp"
 #include "pipeline/markdown_text.hpp"
@@ -135,6 +136,8 @@ PhaseRun run_verify(PhaseContext& ctx) {
                {"chapter_failures", failures}};
 
   PhaseRun run;
+  run.verdict = gate["verdict"];
+  if (!passed) run.warnings = failures;
   run.result["artifact"] = ctx.files.write_json(layout::verify(unit), gate);
   run.result["gate"] = gate;
   run.result["word_count"] = words;
@@ -179,6 +182,21 @@ std::vector<Item> required_items(const std::vector<int>& units) {
   return items;
 }
 
+/// The chapters the last assembly put into the manuscript, in order.
+std::optional<std::vector<int>> assembled_units(const Artifacts& files) {
+  auto record = files.read_json(layout::kAssembly);
+  if (!record) return std::nullopt;
+  std::vector<int> out;
+  for (const auto& unit : reply_list(*record, {"chapters"}))
+    if (unit.is_number_integer()) out.push_back(unit.get<int>());
+  return out;
+}
+
+std::string adversarial_verdict(const Artifacts& files) {
+  auto review = files.read_json(layout::kAdversarial);
+  return review ? reply_text(*review, {"verdict"}) : "";
+}
+
 bool verify_passed(const Artifacts& files, int unit) {
   auto gate = files.read_json(layout::verify(unit));
   return gate && reply_text(*gate, {"verdict"}) == "PASS";
@@ -211,21 +229,35 @@ PhaseRun run_finalize(PhaseContext& ctx) {
     failures.push_back(fmt::format("{} is missing.", artifact_path(item.inner)));
     send_back(item.phase, item.chapter);
   }
-  const auto assembled = ctx.files.read(layout::kAssembled);
-  const size_t detected = assembled ? count_h1(*assembled) : 0;
-  if (assembled && detected != units.size()) {
-    failures.push_back(fmt::format("The assembled manuscript has {} chapters; the run has {}.",
-                                   detected, units.size()));
+  // The assembly's own list of chapters, not the manuscript's headings: a scene break or a
+  // heading inside a chapter must not make the book look short or long.
+  const auto assembled = assembled_units(ctx.files);
+  const size_t detected = assembled ? assembled->size() : 0;
+  if (ctx.files.exists(layout::kAssembled) && assembled != units) {
+    failures.push_back(
+        fmt::format("The assembled manuscript holds chapters {}; the run has chapters {}.",
+                    assembled ? fmt::format("{}", fmt::join(*assembled, ", ")) : "(no record)",
+                    fmt::format("{}", fmt::join(units, ", "))));
     send_back("assemble", std::nullopt);
   }
+  const std::string reader = adversarial_verdict(ctx.files);
 
   const std::string verdict = failures.empty() ? "PASS" : units_failed ? "FAIL" : "INCOMPLETE";
-  json manifest = {{"verdict", verdict},          {"run_id", ctx.state.run_id},
-                   {"project", ctx.meta.title},   {"checked_at", projects::now_iso()},
-                   {"chapters", units},           {"chapters_detected", detected},
-                   {"total_items", items.size()}, {"items", items},
-                   {"chapter_failures", failures}};
+  json manifest = {{"verdict", verdict},
+                   {"run_id", ctx.state.run_id},
+                   {"project", ctx.meta.title},
+                   {"checked_at", projects::now_iso()},
+                   {"chapters", units},
+                   {"chapters_detected", detected},
+                   {"total_items", items.size()},
+                   {"items", items},
+                   {"chapter_failures", failures},
+                   {"adversarial_verdict", reader}};
   PhaseRun run;
+  run.verdict = verdict;
+  run.warnings = failures;
+  if (verdict == "PASS" && reader == "BROKEN")
+    run.warnings.push_back("The adversarial read found the book BROKEN; you chose to finalize it.");
   json artifacts = json::array({ctx.files.write_json(layout::kManifest, manifest)});
   if (verdict == "PASS") {
     artifacts.push_back(ctx.files.write(

@@ -1,6 +1,7 @@
 #include "pipeline/manuscript_writer.hpp"
 
 #include <cctype>
+#include <set>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
@@ -56,26 +57,17 @@ class Ledger {
   json entries_ = json::object();
 };
 
-struct Placement {
-  const FinishedChapter* chapter;
-  std::string filename;
-  std::vector<std::string> replaced;        // files at the chapter's number, all the pipeline's own
-  std::optional<std::string> base_version;  // of the file at `filename`, when it is replaced
-};
-
 }  // namespace
 
-ManuscriptUpdate write_into_manuscript(const fs::path& root,
-                                       const std::vector<FinishedChapter>& chapters) {
+ManuscriptPlan plan_manuscript(const fs::path& root, const std::vector<FinishedChapter>& chapters) {
   const Artifacts files(root);
-  Ledger ledger(files);
+  const Ledger ledger(files);
   const auto existing = documents::list_chapters(root);
-  ManuscriptUpdate update;
-  std::vector<Placement> placements;
-  std::vector<std::string> to_snapshot;
-
+  ManuscriptPlan plan;
+  std::set<int> units;
   for (const auto& chapter : chapters) {
-    Placement placement{
+    units.insert(chapter.unit);
+    ManuscriptPlan::Placement placement{
         &chapter,
         fmt::format("{:02}-{}.md", chapter.unit, core::slugify(chapter.title, "chapter")),
         {},
@@ -91,18 +83,49 @@ ManuscriptUpdate write_into_manuscript(const fs::path& root,
       }
     }
     if (authors) {
-      update.kept.push_back({chapter.unit, *authors});
+      plan.kept.push_back({chapter.unit, *authors});
       continue;
     }
-    to_snapshot.insert(to_snapshot.end(), placement.replaced.begin(), placement.replaced.end());
-    placements.push_back(std::move(placement));
+    plan.placements.push_back(std::move(placement));
   }
+  for (const auto& entry : existing) {
+    const int number = leading_number(entry.filename);
+    if (number < 0 || units.count(number)) continue;
+    OutsideChapter outside{entry.filename, ledger.untouched(root, entry.filename).has_value(), ""};
+    outside.note =
+        outside.archived
+            ? fmt::format(
+                  "manuscript/{} is not in this run's outline: the pipeline wrote it for "
+                  "an earlier run, so it moves into the snapshot with that run.",
+                  entry.filename)
+            : fmt::format(
+                  "manuscript/{} is not in this run's outline; it was written or changed "
+                  "by hand, so it stays as yours.",
+                  entry.filename);
+    plan.outside.push_back(std::move(outside));
+  }
+  return plan;
+}
+
+ManuscriptUpdate write_into_manuscript(const fs::path& root,
+                                       const std::vector<FinishedChapter>& chapters) {
+  const Artifacts files(root);
+  Ledger ledger(files);
+  const ManuscriptPlan plan = plan_manuscript(root, chapters);
+  ManuscriptUpdate update;
+  update.kept = plan.kept;
+  update.outside = plan.outside;
+  std::vector<std::string> to_snapshot;
+  for (const auto& placement : plan.placements)
+    to_snapshot.insert(to_snapshot.end(), placement.replaced.begin(), placement.replaced.end());
+  for (const auto& outside : plan.outside)
+    if (outside.archived) to_snapshot.push_back(outside.filename);
 
   if (!to_snapshot.empty()) {
     update.snapshot = snapshot_manuscript(
         root, to_snapshot, "Taken before the pipeline assembled its chapters into manuscript/.");
   }
-  for (const auto& placement : placements) {
+  for (const auto& placement : plan.placements) {
     // Saved through the documents domain, so the version it replaces goes into the history;
     // the base version refuses the save when the author edited the file since it was checked.
     std::string version;
@@ -122,6 +145,13 @@ ManuscriptUpdate write_into_manuscript(const fs::path& root,
       documents::delete_chapter(root, old, {});
       ledger.forget(old);
     }
+    ledger.save();
+  }
+  for (const auto& outside : plan.outside) {
+    if (!outside.archived) continue;
+    documents::delete_chapter(root, outside.filename, {});
+    ledger.forget(outside.filename);
+    ledger.save();
   }
   ledger.save();
   return update;

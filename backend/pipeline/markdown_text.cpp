@@ -126,16 +126,6 @@ std::string chapter_markdown(std::string_view title, std::string_view prose) {
   return "# " + trimmed(title) + "\n\n" + body + "\n";
 }
 
-size_t count_h1(std::string_view text) {
-  size_t count = 0;
-  bool in_fence = false;
-  each_line(text, [&](std::string_view line, size_t, size_t) {
-    if (is_fence(line)) in_fence = !in_fence;
-    if (!in_fence && heading_of(line, 1)) ++count;
-  });
-  return count;
-}
-
 std::optional<size_t> locate_quote(std::string_view text, std::string_view quote) {
   quote = core::trim_view(quote);
   if (quote.empty()) return std::nullopt;

@@ -28,9 +28,6 @@ std::string chapter_markdown(std::string_view title, std::string_view prose);
 /// The chapter's text without its first "# " heading line.
 std::string_view chapter_body(std::string_view chapter);
 
-/// Number of "# " headings outside code fences.
-size_t count_h1(std::string_view text);
-
 /// Where a quoted passage occurs in `text`: the 1-based line of its first occurrence, matching
 /// exactly or else with white space collapsed and typographic quotes and dashes read as plain
 /// ones. nullopt when it does not occur (or the quote is blank).

@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "ai/ai_service.hpp"
 #include "pipeline/artifacts.hpp"
+#include "pipeline/paid_replies.hpp"
 #include "pipeline/run_machine.hpp"
 #include "pipeline/run_state.hpp"
 #include "projects/project_meta.hpp"
@@ -26,12 +28,18 @@ struct PhaseContext {
   /// The author's own text for this phase, used instead of the model.
   std::optional<std::string> override_text;
   std::function<bool()> cancelled;
+  /// Replies this step already paid for (a phase that failed part-way runs again from them).
+  PaidReplies* paid = nullptr;
+  /// What this step's model calls cost so far, failed ones included.
+  ai::AiUsage usage{};
 };
 
 struct PhaseRun {
   PhaseOutcome outcome;
   json result = json::object();  // what the advance reply carries as `result`
   std::string model_used;        // "" when no model was called
+  std::string verdict{};         // for the step log; "" means the outcome's name
+  std::vector<std::string> warnings{};
 };
 
 using PhaseRunner = PhaseRun (*)(PhaseContext&);

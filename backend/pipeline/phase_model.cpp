@@ -43,7 +43,7 @@ std::string pipeline_system_text(const projects::ProjectMeta& meta, std::string_
                                  std::string_view brief, std::string_view direction,
                                  std::string_view role_template) {
   std::string out = ai::system_prompt(pipeline_prompt(role_template), instructions,
-                                     meta.content_mode_default, projects::story_context(meta));
+                                      meta.content_mode_default, projects::story_context(meta));
   if (!trimmed(brief).empty())
     out += "\n\n" + trimmed(ai::fill(pipeline_prompt("brief"), {{"brief", trimmed(brief)}}));
   if (!trimmed(direction).empty()) {
@@ -61,14 +61,33 @@ PhaseModel::PhaseModel(PhaseContext& ctx, std::string_view phase, std::string_vi
   system_ = pipeline_system_text(ctx.meta, instructions, ctx.state.instructions, ctx.direction);
 }
 
+template <typename Ask>
+json PhaseModel::paid_or_asked(const std::string& user, Ask ask) {
+  const std::string key = PaidReplies::key_of(target_.model.model_id, system_, user);
+  if (ctx_.paid)
+    if (auto kept = ctx_.paid->find(key)) return *kept;
+  json answer = ask();
+  if (ctx_.paid) ctx_.paid->keep(key, answer);
+  return answer;
+}
+
 json PhaseModel::ask_json(const std::string& user) {
-  return ctx_.ai.send_for_json(target_, {{"system", system_}, {"user", user}}, ctx_.cancelled)
-      .value;
+  return paid_or_asked(user, [&] {
+    ai::AiJsonReply reply =
+        ctx_.ai.send_for_json(target_, {{"system", system_}, {"user", user}}, ctx_.cancelled);
+    ctx_.usage.add(reply.usage);
+    return reply.value;
+  });
 }
 
 std::string PhaseModel::ask_text(const std::string& user) {
-  ai::AiReply reply = ctx_.ai.send(target_, {{"system", system_}, {"user", user}}, ctx_.cancelled);
-  return trimmed(ai::strip_outer_fence(reply.content));
+  json answer = paid_or_asked(user, [&] {
+    ai::AiReply reply =
+        ctx_.ai.send(target_, {{"system", system_}, {"user", user}}, ctx_.cancelled);
+    ctx_.usage.add(reply.usage);
+    return json(trimmed(ai::strip_outer_fence(reply.content)));
+  });
+  return answer.is_string() ? answer.get<std::string>() : "";
 }
 
 }  // namespace tessaly::pipeline

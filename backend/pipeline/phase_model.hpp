@@ -34,14 +34,21 @@ class PhaseModel {
   /// text around the phase's `instructions`.
   PhaseModel(PhaseContext& ctx, std::string_view phase, std::string_view instructions);
 
-  /// Asks for JSON (one repair retry; 502 when still none).
+  /// Asks for JSON (one repair retry; 502 when still none). A reply this step already paid for
+  /// is used again instead of asking.
   json ask_json(const std::string& user);
   /// Asks for text; one code fence around the whole answer is removed.
   std::string ask_text(const std::string& user);
 
+  /// Bounds the length of each answer (in tokens).
+  void limit_answer(int max_tokens) { target_.max_tokens = max_tokens; }
+
   const std::string& model_id() const { return target_.model.model_id; }
 
  private:
+  template <typename Ask>
+  json paid_or_asked(const std::string& user, Ask ask);
+
   PhaseContext& ctx_;
   ai::AiTarget target_;
   std::string system_;

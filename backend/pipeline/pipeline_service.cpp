@@ -1,5 +1,8 @@
 #include "pipeline/pipeline_service.hpp"
 
+#include <chrono>
+#include <cmath>
+
 #include <fmt/core.h>
 
 #include "core/error.hpp"
@@ -19,6 +22,8 @@ namespace tessaly::pipeline {
 namespace {
 
 using core::trimmed;
+
+constexpr size_t kEarlierBriefsKept = 20;
 
 /// Where a revision starts: the first book-level phase whose material is missing, else the first
 /// chapter's plan.
@@ -64,13 +69,25 @@ StepRecord step_record(const RunState& state, std::string outcome, std::string m
   return step;
 }
 
-/// Notes a phase that did not finish, so the author sees why when they come back.
-void record_failure(const fs::path& root, const RunState& started, const std::string& detail) {
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  return std::round(std::chrono::duration<double>(elapsed).count() * 10) / 10;
+}
+
+/// Notes a phase that did not finish, with what its calls cost, so the author sees why (and
+/// what was spent) when they come back. The run stays at the phase, to run again.
+void record_failure(const fs::path& root, const RunState& started, const std::string& outcome,
+                    const std::string& detail, const PhaseContext& ctx, double seconds) {
   try {
     update_run(root, [&](RunState& state) {
       if (state.run_id != started.run_id) return;
       state.last_error = detail;
-      record_step(state, step_record(state, "error", ""));
+      StepRecord step = step_record(state, outcome, "");
+      step.verdict = outcome;
+      step.warnings.push_back(detail);
+      step.seconds = seconds;
+      step.usage = ctx.usage.to_json();
+      record_step(state, std::move(step));
     });
   } catch (const std::exception& error) {
     core::log_error("pipeline: could not record a failed phase: {}", error.what());
@@ -88,10 +105,29 @@ const char* outcome_name(Outcome outcome) {
   }
 }
 
+/// The step's direction: what the author typed for it, never the brief or one it replaced.
+std::string direction_of(const RunState& state, const std::string& instructions) {
+  const std::string typed = trimmed(instructions);
+  if (typed.empty() || typed == trimmed(state.instructions)) return "";
+  for (const auto& earlier : state.earlier_briefs)
+    if (typed == trimmed(earlier)) return "";
+  return typed;
+}
+
 }  // namespace
 
 json PipelineService::run_state(const fs::path& root) const {
-  return to_public_json(load_run(root));
+  json out = to_public_json(load_run(root));
+  auto running = running_phase(root);
+  out["running_phase"] = running ? json(*running) : json(nullptr);
+  return out;
+}
+
+json PipelineService::cancel_phase(const fs::path& root) {
+  if (!request_cancel(root))
+    throw core::conflict(
+        "No pipeline phase is running for this project, so there is nothing to cancel.");
+  return {{"cancelling", true}};
 }
 
 json PipelineService::existing_material(const fs::path& root) const {
@@ -130,6 +166,7 @@ json PipelineService::start(const fs::path& root, const StartRequest& request) {
   RunState state = start_run(options);
   state.started_at = projects::now_iso();
   save_run(root, state);
+  prune_kept_runs(root);
   json reply = {{"started", true}, {"mode", request.mode}, {"state", to_public_json(state)}};
   if (archive) reply["archive"] = *archive;
   return reply;
@@ -137,36 +174,60 @@ json PipelineService::start(const fs::path& root, const StartRequest& request) {
 
 json PipelineService::advance(const fs::path& root, const std::string& instructions,
                               const std::function<bool()>& cancelled) {
-  RunGuard guard(root);
+  RunGuard guard(root, load_run(root).current_phase);
   const RunState state = load_run(root);
   check_can_advance(state);
   const std::string phase = state.current_phase;
-  PhaseContext ctx{
-      ai_,
-      Artifacts(root),
-      projects::read_meta(root),
-      state,
-      is_per_unit(phase) ? state.current_unit() : 0,
-      trimmed(instructions) == trimmed(state.instructions) ? "" : trimmed(instructions),
-      pending_content(state),
-      cancelled};
+  if (running_phase(root) != phase)
+    throw core::conflict("The run moved on while this phase was starting. Reload and try again.");
+  const auto started = std::chrono::steady_clock::now();
+  const Artifacts files(root);
+  const int unit = is_per_unit(phase) ? state.current_unit() : 0;
+  PaidReplies paid(files, state, unit);
+  PhaseContext ctx{ai_,
+                   files,
+                   projects::read_meta(root),
+                   state,
+                   unit,
+                   direction_of(state, instructions),
+                   pending_content(state),
+                   [&] { return guard.cancel_requested() || (cancelled && cancelled()); },
+                   &paid};
   PhaseRun run;
   try {
     run = phase_runner(phase)(ctx);
   } catch (const core::ApiError& error) {
-    record_failure(root, state, error.detail());
+    if (guard.cancel_requested()) {
+      const std::string detail = fmt::format(
+          "You cancelled the {} phase. Nothing of it was written; Run Next Phase runs it again, "
+          "from the replies already paid for.",
+          phase_label(phase));
+      record_failure(root, state, "cancelled", detail, ctx, seconds_since(started));
+      throw core::conflict(detail);
+    }
+    record_failure(root, state, "error", error.detail(), ctx, seconds_since(started));
     throw;
   } catch (const std::exception& error) {
-    record_failure(root, state, fmt::format("The {} phase stopped with an internal error.", phase));
+    record_failure(root, state, "error",
+                   fmt::format("The {} phase stopped with an internal error.", phase), ctx,
+                   seconds_since(started));
     throw;
   }
   const RunState stored = update_run(root, [&](RunState& current) {
     // Only the brief can have changed meanwhile: every other change waits for this advance.
+    StepRecord step = step_record(current, outcome_name(run.outcome.outcome), run.model_used);
+    step.verdict = run.verdict.empty() ? step.outcome : run.verdict;
+    step.warnings = run.warnings;
+    step.seconds = seconds_since(started);
+    step.usage = ctx.usage.to_json();
     current.steps += 1;
-    record_step(current, step_record(current, outcome_name(run.outcome.outcome), run.model_used));
+    record_step(current, std::move(step));
     finish_phase(current, run.outcome);
   });
+  paid.clear();
   json reply = {{"phase", phase}, {"state", to_public_json(stored)}, {"result", run.result}};
+  reply["state"]["running_phase"] = nullptr;
+  reply["usage"] = ctx.usage.to_json();
   if (!run.model_used.empty()) reply["model_used"] = run.model_used;
   return reply;
 }
@@ -188,6 +249,7 @@ json PipelineService::reset(const fs::path& root) {
   RunState state;
   state.instructions = brief;
   save_run(root, state);
+  prune_kept_runs(root);
   json reply = {{"reset", true}};
   if (archive) reply["archive"] = *archive;
   return reply;
@@ -196,18 +258,37 @@ json PipelineService::reset(const fs::path& root) {
 json PipelineService::rerun(const fs::path& root, const std::string& phase,
                             std::optional<int> chapter) {
   RunGuard guard(root);
-  const RunState state =
-      update_run(root, [&](RunState& current) { retarget(current, phase, chapter); });
+  const RunState state = update_run(root, [&](RunState& current) {
+    retarget(current, phase, chapter);
+    // A book-level phase starts the chapters over: what they were is archived, not revised.
+    if (!is_per_unit(phase)) current.mode = "fresh";
+  });
   // The run is no longer complete; its old completion marker would say otherwise.
   Artifacts(root).remove(layout::kCompletionPass);
-  return {{"retargeted", true}, {"state", to_public_json(state)}};
+  json reply = {{"retargeted", true}, {"state", to_public_json(state)}};
+  if (!is_per_unit(phase)) {
+    if (auto archive =
+            archive_move(root, "before-" + phase, {"design", "prose", "reviews", "manifest"}))
+      reply["archive"] = *archive;
+    prune_kept_runs(root);
+  }
+  return reply;
 }
 
 json PipelineService::update_instructions(const fs::path& root, const std::string& instructions) {
   if (core::trim_view(instructions).empty())
     throw core::bad_request("The new brief is empty. Write what the run should aim for.");
-  const RunState state =
-      update_run(root, [&](RunState& current) { current.instructions = instructions; });
+  auto guard = RunGuard::for_brief(root);
+  const RunState state = update_run(root, [&](RunState& current) {
+    const std::string earlier = trimmed(current.instructions);
+    if (!earlier.empty() && earlier != trimmed(instructions)) {
+      std::erase(current.earlier_briefs, earlier);
+      current.earlier_briefs.push_back(earlier);
+      if (current.earlier_briefs.size() > kEarlierBriefsKept)
+        current.earlier_briefs.erase(current.earlier_briefs.begin());
+    }
+    current.instructions = instructions;
+  });
   return {{"updated", true}, {"instructions", state.instructions}};
 }
 

@@ -25,8 +25,13 @@ class PipelineService {
  public:
   explicit PipelineService(ai::AiService& ai) : ai_(ai) {}
 
-  /// The run state the interface reads ({"active": false} without a run).
+  /// The run state the interface reads ({"active": false} without a run), with `running_phase`:
+  /// the phase an advance is running now, or null.
   json run_state(const fs::path& root) const;
+
+  /// Asks the running phase to stop: its model call ends, nothing of it is written, and the run
+  /// stays at that phase. 409 when no phase is running.
+  json cancel_phase(const fs::path& root);
 
   /// {has_material, chapter_count, critic_count} of what a previous run left in pipeline/.
   json existing_material(const fs::path& root) const;
@@ -37,8 +42,9 @@ class PipelineService {
   json start(const fs::path& root, const StartRequest& request);
 
   /// Runs the current phase and moves the run on. `instructions` that differ from the stored
-  /// brief are extra direction for this step only; they never replace the brief. 409 while
-  /// another advance runs for the project, without a run, or for a complete run.
+  /// brief (and from every brief it replaced) are extra direction for this step only; they never
+  /// replace the brief. 409 while another advance runs for the project, without a run, for a
+  /// complete or halted run, and when the author cancels the phase.
   json advance(const fs::path& root, const std::string& instructions,
                const std::function<bool()>& cancelled);
 
@@ -49,9 +55,12 @@ class PipelineService {
   /// kept for the next start).
   json reset(const fs::path& root);
 
+  /// Re-targets the run. At a book-level phase the chapters start over: their plans, prose and
+  /// reviews move into a dated archive instead of being fed back in.
   json rerun(const fs::path& root, const std::string& phase, std::optional<int> chapter);
 
   /// Replaces the brief (400 when blank); without an active run it is kept for the next start.
+  /// 409 while a start, reset, re-target or override is under way (it would be lost).
   json update_instructions(const fs::path& root, const std::string& instructions);
 
  private:

@@ -4,6 +4,8 @@
 
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
+#include "pipeline/archived_runs.hpp"
+#include "pipeline/assembly.hpp"
 #include "pipeline/companion.hpp"
 #include "pipeline/outputs.hpp"
 #include "pipeline/pipeline_service.hpp"
@@ -53,6 +55,9 @@ void register_routes(core::HttpApi& api, ai::AiService& ai) {
     return service->advance(root, core::optional_string(req.body(), "instructions").value_or(""),
                             [&req] { return req.caller_gone(); });
   });
+  api.post("/api/pipeline/cancel-phase", [service](const ApiRequest& req) {
+    return service->cancel_phase(project_in_body(req));
+  });
   api.post("/api/pipeline/set-override", [service](const ApiRequest& req) {
     const json& body = req.body();
     const fs::path root = project_in_body(req);
@@ -81,6 +86,14 @@ void register_routes(core::HttpApi& api, ai::AiService& ai) {
     request.context_chapter = chapter_in(body, "context_chapter");
     request.cancelled = [&req] { return req.caller_gone(); };
     return companion_reply(ai, request);
+  });
+  api.get("/api/pipeline/assembly-preview",
+          [](const ApiRequest& req) { return assembly_preview(project_of(req)); });
+  api.get("/api/pipeline/archives",
+          [](const ApiRequest& req) { return archived_runs(project_of(req)); });
+  api.post("/api/pipeline/restore-archive", [](const ApiRequest& req) {
+    const fs::path root = project_in_body(req);
+    return restore_archived_run(root, core::require_string(req.body(), "archive"));
   });
   api.get("/api/pipeline/outputs",
           [](const ApiRequest& req) { return output_catalogue(project_of(req)); });

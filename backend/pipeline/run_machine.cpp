@@ -17,7 +17,7 @@ using enum Outcome;
 
 constexpr size_t kHistoryLimit = 2000;
 
-constexpr std::array<Transition, 13> kTransitions{{
+constexpr std::array<Transition, 14> kTransitions{{
     {"bible", Done, "voice", Move::Project, false},
     {"voice", Done, "editorial_lock", Move::Project, false},
     {"editorial_lock", Done, "architect", Move::FirstOpenUnit, false},
@@ -31,6 +31,8 @@ constexpr std::array<Transition, 13> kTransitions{{
     {"verify_unit", Failed, "writer", Move::SameUnit, true},
     {"assemble", Done, "adversarial", Move::Project, false},
     {"adversarial", Done, "finalize", Move::Project, false},
+    // A book the reader finds broken waits for the author: advancing finalizes it anyway.
+    {"adversarial", Failed, "finalize", Move::Project, true},
     {"finalize", Passed, "finalize", Move::Complete, false},
     {"finalize", Failed, "finalize", Move::Redirect, true},
 }};
@@ -72,6 +74,30 @@ void go_to_open_unit(RunState& state, std::string_view phase, size_t from) {
 
 void forget_pass(RunState& state, int unit) { std::erase(state.passed_units, unit); }
 
+/// The key a gate's failures are counted under; "" for phases that are not bounded gates.
+std::string gate_key(std::string_view phase, int unit) {
+  if (phase == "verify_unit") return fmt::format("verify_unit:{}", unit);
+  if (phase == "finalize") return "finalize";
+  return "";
+}
+
+/// Counts a gate's result; true when it has now failed too often to try again unattended.
+bool gate_exhausted(RunState& state, std::string_view phase, int unit, Outcome outcome) {
+  const std::string key = gate_key(phase, unit);
+  if (key.empty()) return false;
+  if (outcome == Passed) {
+    state.gate_failures.erase(key);
+    return false;
+  }
+  return outcome == Failed && ++state.gate_failures[key] >= kMaxGateFailures;
+}
+
+/// The author's move: every gate gets its full number of tries again.
+void resume_by_author(RunState& state) {
+  state.gate_failures.clear();
+  state.halted.reset();
+}
+
 }  // namespace
 
 std::span<const Transition> transition_table() { return kTransitions; }
@@ -109,6 +135,7 @@ void check_can_advance(const RunState& state) {
   if (is_per_unit(state.current_phase) && state.units.empty())
     throw core::conflict(
         "The run has no chapters to work on. Re-run the bible phase to make an outline.");
+  if (state.halted) throw core::conflict(*state.halted);
 }
 
 void finish_phase(RunState& state, const PhaseOutcome& result) {
@@ -118,6 +145,8 @@ void finish_phase(RunState& state, const PhaseOutcome& result) {
         fmt::format("no transition from '{}' for this outcome", state.current_phase));
   }
   const int unit = state.current_unit();
+  const std::string gate = std::string(state.current_phase);
+  const bool exhausted = gate_exhausted(state, gate, unit, result.outcome);
   if (result.units) {
     state.units = *result.units;
     std::erase_if(state.passed_units, [&](int u) { return !index_of(state.units, u); });
@@ -158,6 +187,14 @@ void finish_phase(RunState& state, const PhaseOutcome& result) {
   } else if (t->fails_run) {
     state.status = std::string(kFailed);
     state.last_error = result.failure;
+    if (exhausted) {
+      state.halted = fmt::format(
+          "The {} gate has failed {} times in a row, so the run stops here instead of paying for "
+          "the same work again. Its last reasons: {} Re-target a phase, or provide your own "
+          "content for the current phase, to go on.",
+          phase_label(gate), kMaxGateFailures, result.failure);
+      state.last_error = state.halted;
+    }
   } else {
     state.status = std::string(kRunning);
     state.last_error.reset();
@@ -200,6 +237,7 @@ void retarget(RunState& state, std::string_view phase, std::optional<int> chapte
   state.status = std::string(kRunning);
   state.last_error.reset();
   state.pending_override.reset();
+  resume_by_author(state);
 }
 
 void set_override(RunState& state, std::string_view phase, std::optional<int> chapter,
@@ -232,6 +270,7 @@ void set_override(RunState& state, std::string_view phase, std::optional<int> ch
     }
   }
   state.pending_override = PendingOverride{std::string(phase), unit, std::move(content)};
+  resume_by_author(state);
 }
 
 void record_step(RunState& state, StepRecord step) {

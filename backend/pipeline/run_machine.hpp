@@ -33,6 +33,10 @@ struct Transition {
   bool fails_run;  // the run's status becomes "failed" and the failure is its last_error
 };
 
+/// How often a gate (a chapter's verify gate, the finalize gate) may fail in a row before the run
+/// stops for the author instead of sending the work round again.
+inline constexpr int kMaxGateFailures = 3;
+
 /// Every transition the run can take after a phase.
 std::span<const Transition> transition_table();
 
@@ -65,17 +69,19 @@ struct StartOptions {
 /// A new active run at `first_phase` (its first chapter for a per-unit phase).
 RunState start_run(const StartOptions& options);
 
-/// 409 unless the run can take its next phase (active, not complete, at a known phase).
+/// 409 unless the run can take its next phase (active, not complete, at a known phase, not
+/// stopped by a gate that failed too often).
 void check_can_advance(const RunState& state);
 
 /// Moves the run on after its current phase ended with `outcome`, following the table. Clears
-/// the pending override and, unless the run fails, its last error.
+/// the pending override and, unless the run fails, its last error. A gate that fails for the
+/// kMaxGateFailures-th time in a row halts the run.
 void finish_phase(RunState& state, const PhaseOutcome& outcome);
 
 /// Re-targets an active run at a re-runnable phase. A per-unit phase takes `chapter`, else the
 /// current chapter (plain reading), else the first; that chapter must pass its gate again. A
 /// project phase makes every chapter pass again. 400 for a phase or chapter that cannot be
-/// chosen, 409 without an active run.
+/// chosen, 409 without an active run. Gates get their full number of tries again.
 void retarget(RunState& state, std::string_view phase, std::optional<int> chapter);
 
 /// Keeps the author's text for the current phase. 409 when the run is not at `phase` (or at

@@ -41,14 +41,41 @@ std::vector<int> int_list(const json& object, const char* key) {
   return out;
 }
 
+std::vector<std::string> text_list(const json& object, const char* key) {
+  std::vector<std::string> out;
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_array()) return out;
+  for (const auto& item : *it)
+    if (item.is_string()) out.push_back(item.get<std::string>());
+  return out;
+}
+
+constexpr size_t kPublicLogEntries = 300;
+
 json step_json(const StepRecord& step) {
-  json out = {{"step", step.step},
-              {"phase", step.phase},
-              {"outcome", step.outcome},
-              {"model", step.model},
-              {"at", step.at}};
+  json out = {{"step", step.step},         {"phase", step.phase},     {"outcome", step.outcome},
+              {"model", step.model},       {"at", step.at},           {"verdict", step.verdict},
+              {"warnings", step.warnings}, {"seconds", step.seconds}, {"usage", step.usage}};
   if (step.chapter) out["chapter"] = *step.chapter;
   return out;
+}
+
+StepRecord step_from(const json& item) {
+  StepRecord step{member(item, "step", 0),
+                  member(item, "phase", std::string()),
+                  optional_chapter(item, "chapter"),
+                  member(item, "outcome", std::string()),
+                  member(item, "model", std::string()),
+                  member(item, "at", std::string()),
+                  member(item, "verdict", std::string()),
+                  text_list(item, "warnings"),
+                  0,
+                  json::object()};
+  if (auto it = item.find("seconds"); it != item.end() && it->is_number())
+    step.seconds = std::max(0.0, it->get<double>());
+  if (auto it = item.find("usage"); it != item.end() && it->is_object()) step.usage = *it;
+  if (step.verdict.empty()) step.verdict = step.outcome;
+  return step;
 }
 
 }  // namespace
@@ -73,10 +100,13 @@ json to_stored_json(const RunState& state) {
               {"current_unit_index", state.current_unit_index},
               {"instructions", state.instructions},
               {"passed_units", state.passed_units},
+              {"gate_failures", state.gate_failures},
+              {"earlier_briefs", state.earlier_briefs},
               {"steps", state.steps},
               {"started_at", state.started_at},
               {"updated_at", state.updated_at}};
   if (state.last_error) out["last_error"] = *state.last_error;
+  if (state.halted) out["halted"] = *state.halted;
   if (const auto& o = state.pending_override) {
     out["pending_override"] = {{"phase", o->phase}, {"content", o->content}};
     if (o->chapter) out["pending_override"]["chapter"] = *o->chapter;
@@ -101,6 +131,13 @@ RunState from_stored_json(const json& stored) {
   state.instructions = member(stored, "instructions", std::string());
   state.last_error = optional_text(stored, "last_error");
   state.passed_units = int_list(stored, "passed_units");
+  state.halted = optional_text(stored, "halted");
+  state.earlier_briefs = text_list(stored, "earlier_briefs");
+  if (auto it = stored.find("gate_failures"); it != stored.end() && it->is_object())
+    for (const auto& [gate, count] : it->items())
+      if (count.is_number_integer() && count.get<long long>() > 0)
+        state.gate_failures[gate] =
+            static_cast<int>(std::min<long long>(count.get<long long>(), 1000));
   state.steps = member(stored, "steps", 0);
   state.started_at = member(stored, "started_at", std::string());
   state.updated_at = member(stored, "updated_at", std::string());
@@ -111,13 +148,8 @@ RunState from_stored_json(const json& stored) {
       state.pending_override = {*phase, optional_chapter(*it, "chapter"), *content};
   }
   if (auto it = stored.find("history"); it != stored.end() && it->is_array()) {
-    for (const auto& item : *it) {
-      if (!item.is_object()) continue;
-      state.history.push_back(
-          {member(item, "step", 0), member(item, "phase", std::string()),
-           optional_chapter(item, "chapter"), member(item, "outcome", std::string()),
-           member(item, "model", std::string()), member(item, "at", std::string())});
-    }
+    for (const auto& item : *it)
+      if (item.is_object()) state.history.push_back(step_from(item));
   }
   return state;
 }
@@ -125,6 +157,12 @@ RunState from_stored_json(const json& stored) {
 json to_public_json(const RunState& state) {
   json out = to_stored_json(state);
   out.erase("history");
+  out.erase("earlier_briefs");
+  json log = json::array();
+  const size_t first =
+      state.history.size() > kPublicLogEntries ? state.history.size() - kPublicLogEntries : 0;
+  for (size_t i = first; i < state.history.size(); ++i) log.push_back(step_json(state.history[i]));
+  out["log"] = std::move(log);
   if (state.pending_override) {
     out["pending_override"].erase("content");
   }

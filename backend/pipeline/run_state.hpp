@@ -1,6 +1,7 @@
 #pragma once
 // A project's pipeline run as stored in pipeline/run_state.json, and the record the interface
 // reads.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +28,13 @@ struct StepRecord {
   int step = 0;
   std::string phase;
   std::optional<int> chapter;
-  std::string outcome;  // "done", "passed", "failed", "error"
+  std::string outcome;  // "done", "passed", "failed", "error", "cancelled"
   std::string model;
   std::string at;
+  std::string verdict{};  // a gate's or reader's verdict, else the outcome
+  std::vector<std::string> warnings{};
+  double seconds = 0;
+  json usage = json::object();  // {prompt_tokens, completion_tokens, cost_usd} of its AI calls
 };
 
 struct RunState {
@@ -45,6 +50,12 @@ struct RunState {
   std::optional<std::string> last_error;
   std::vector<int> passed_units;  // chapters whose verify gate passed since they last changed
   std::optional<PendingOverride> pending_override;
+  /// Failures of each gate since it last passed ("finalize", "verify_unit:3").
+  std::map<std::string, int> gate_failures;
+  /// Why the run stopped for the author to decide; advancing is refused while it is set.
+  std::optional<std::string> halted;
+  /// Briefs the author replaced: an advance that still sends one is not new direction.
+  std::vector<std::string> earlier_briefs;
   int steps = 0;
   std::string started_at;
   std::string updated_at;
@@ -59,8 +70,8 @@ struct RunState {
 json to_stored_json(const RunState& state);
 /// Reads a stored record leniently: unknown or mistyped members take their defaults.
 RunState from_stored_json(const json& stored);
-/// What the run-state operation answers: the stored form without the override's text, plus
-/// `current_phase_label`.
+/// What the run-state operation answers: the stored form without the override's text and the
+/// earlier briefs, plus `current_phase_label` and the step `log` (its latest entries).
 json to_public_json(const RunState& state);
 
 }  // namespace tessaly::pipeline

@@ -1,5 +1,7 @@
 // The phases that run for each chapter and call a model: the architect's plan, the prose draft
 // and the editorial evaluation. (The critics have their own file.)
+#include <algorithm>
+
 #include <fmt/core.h>
 
 #include "ai/prompt.hpp"
@@ -20,6 +22,12 @@ namespace {
 using core::trimmed;
 
 constexpr size_t kPreviousEndingChars = 2'500;
+/// A chapter longer than this is written in parts, each a call whose answer fits a model's
+/// output limit.
+constexpr int kWordsPerPart = 2'500;
+/// Tokens asked for per word written, with room for the model's own overhead.
+constexpr int kTokensPerWord = 2;
+constexpr int kAnswerSlackTokens = 400;
 
 /// Everything a per-unit phase knows about its chapter.
 struct ChapterWork {
@@ -151,6 +159,39 @@ std::string revision_block(const PhaseContext& ctx) {
                   {{"draft", trimmed(chapter_body(*earlier))}, {"findings", feedback}});
 }
 
+/// The instruction for one part of a chapter written in parts.
+std::string part_block(int part, int parts, int part_words, const std::string& so_far) {
+  std::string where(pipeline_prompt("writer_part_first"));
+  if (part > 1) {
+    where = ai::fill(pipeline_prompt("writer_part_next"),
+                     {{"ending", part == parts ? "End the chapter in this part." : ""},
+                      {"so_far", excerpt(so_far, kPreviousEndingChars, true)}});
+  }
+  return "\n\n" + trimmed(ai::fill(pipeline_prompt("writer_part"),
+                                   {{"part", std::to_string(part)},
+                                    {"parts", std::to_string(parts)},
+                                    {"part_words", std::to_string(part_words)},
+                                    {"where", trimmed(where)}}));
+}
+
+/// The chapter from the model: one call for a chapter of ordinary length, else one call per part,
+/// each continuing the text so far. Every answer is bounded to what its part needs.
+std::string written_by_model(PhaseContext& ctx, const std::string& request, int target_words,
+                             std::string& model_used) {
+  PhaseModel model(ctx, "writer", pipeline_prompt("writer_system"));
+  model_used = model.model_id();
+  const int parts = std::max(1, (target_words + kWordsPerPart - 1) / kWordsPerPart);
+  const int part_words = (target_words + parts - 1) / parts;
+  model.limit_answer(part_words * kTokensPerWord + kAnswerSlackTokens);
+  if (parts == 1) return model.ask_text(request);
+  std::string prose;
+  for (int part = 1; part <= parts; ++part) {
+    std::string piece = model.ask_text(request + part_block(part, parts, part_words, prose));
+    prose += (prose.empty() ? "" : "\n\n") + trimmed(chapter_body(piece));
+  }
+  return prose;
+}
+
 PhaseRun run_writer(PhaseContext& ctx) {
   PhaseRun run;
   ChapterWork work = chapter_work(ctx);
@@ -158,25 +199,25 @@ PhaseRun run_writer(PhaseContext& ctx) {
   if (ctx.override_text) {
     prose = *ctx.override_text;
   } else {
-    PhaseModel model(ctx, "writer", pipeline_prompt("writer_system"));
     const std::string profiles = story_profiles_context(ctx.files.root());
-    prose = model.ask_text(ai::fill(
-        pipeline_prompt("writer_user"),
-        {{"chapter", std::to_string(ctx.unit)},
-         {"chapter_count", chapter_count(work)},
-         {"chapter_title", work.title},
-         {"target_words", std::to_string(work.target_words)},
-         {"plan", plan_or_outline(work)},
-         {"voice_spec", work.material.voice_spec},
-         {"format_rules", work.material.format_rules},
-         {"concept", work.material.concept_text},
-         {"neighbours", neighbours_text(work, ctx.unit)},
-         {"previous_ending", previous_ending(ctx)},
-         {"profiles", profiles.empty()
-                          ? ""
-                          : ai::fill(pipeline_prompt("writer_profiles"), {{"profiles", profiles}})},
-         {"revision", revision_block(ctx)}}));
-    run.model_used = model.model_id();
+    prose = written_by_model(
+        ctx,
+        ai::fill(pipeline_prompt("writer_user"),
+                 {{"chapter", std::to_string(ctx.unit)},
+                  {"chapter_count", chapter_count(work)},
+                  {"chapter_title", work.title},
+                  {"target_words", std::to_string(work.target_words)},
+                  {"plan", plan_or_outline(work)},
+                  {"voice_spec", work.material.voice_spec},
+                  {"format_rules", work.material.format_rules},
+                  {"concept", work.material.concept_text},
+                  {"neighbours", neighbours_text(work, ctx.unit)},
+                  {"previous_ending", previous_ending(ctx)},
+                  {"profiles", profiles.empty() ? ""
+                                                : ai::fill(pipeline_prompt("writer_profiles"),
+                                                           {{"profiles", profiles}})},
+                  {"revision", revision_block(ctx)}}),
+        work.target_words, run.model_used);
   }
   const std::string chapter = chapter_markdown(work.title, prose);
   run.result["artifact"] = ctx.files.write(layout::draft(ctx.unit), chapter);

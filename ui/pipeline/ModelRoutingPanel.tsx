@@ -1,5 +1,5 @@
 /** Which pipeline model each phase uses: Default, Primary (writer model) or Critic. */
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { readModelRouting, writeModelRouting } from './pipelineApi';
 import { ROUTABLE_PHASES, ROUTING_OPTIONS, routingChoice, type RoutingChoice } from './pipelineModel';
 
@@ -14,23 +14,30 @@ export function ModelRoutingPanel() {
   const [open, setOpen] = useState(false);
   const [routing, setRouting] = useState<Record<string, string>>({});
   const [writing, setWriting] = useState(false);
+  // The choices made while the panel is shown: a late read must not undo them, and a write made
+  // before the read returns must not drop the stored entries of other phases.
+  const chosen = useRef<Record<string, string>>({});
+  const stored = useRef<Promise<Record<string, string> | null>>(Promise.resolve(null));
 
   useEffect(() => {
     let live = true;
-    readModelRouting()
-      .then((settings) => live && setRouting(stringEntries(settings?.model_routing)))
-      .catch(() => undefined);
+    const read = readModelRouting()
+      .then((settings) => stringEntries(settings?.model_routing))
+      .catch(() => null);
+    stored.current = read;
+    void read.then((values) => live && values && setRouting({ ...values, ...chosen.current }));
     return () => {
       live = false;
     };
   }, []);
 
   const choose = async (phase: string, choice: RoutingChoice) => {
-    const next = { ...routing, [phase]: choice };
-    setRouting(next);
+    chosen.current = { ...chosen.current, [phase]: choice };
+    setRouting((current) => ({ ...current, [phase]: choice }));
     setWriting(true);
     try {
-      await writeModelRouting(next);
+      const base = (await stored.current) ?? routing;
+      await writeModelRouting({ ...base, ...chosen.current });
     } catch {
       // The choice stays on screen; a failed write is not shown.
     } finally {

@@ -128,3 +128,31 @@ describe('OutputLibrary', () => {
     expect(screen.queryByText(/"first"/)).toBeNull();
   });
 });
+
+describe('OutputLibrary: archived runs', () => {
+  afterEach(() => {
+    cleanup();
+    vi.unstubAllGlobals();
+  });
+
+  it('opens an archived run’s files and restores it only once the author confirms', async () => {
+    const archived = { path: 'pipeline/archive/2026-05-01_10-00-00', name: '2026-05-01_10-00-00', whole_run: true, files: ['pipeline/archive/2026-05-01_10-00-00/bible/concept.md'] };
+    const sent = show({
+      'GET /api/pipeline/outputs': catalogue,
+      'GET /api/pipeline/archives': { archives: [archived] },
+      'GET /api/pipeline/output-file': { exists: true, kind: 'markdown', content: '# Old concept' },
+      'POST /api/pipeline/restore-archive': { archive: 'pipeline/archive/2026-06-01_10-00-00-before-restore' },
+    });
+    const section = await screen.findByRole('region', { name: 'Archived runs' });
+    fireEvent.click(within(section).getByRole('button', { name: '2026-05-01_10-00-00' }));
+    fireEvent.click(within(section).getByRole('button', { name: 'bible/concept.md' }));
+    await screen.findByText('Old concept');
+    fireEvent.click(within(section).getByRole('button', { name: 'Restore' }));
+    fireEvent.click(within(screen.getByRole('dialog', { name: 'Restore this archived run?' })).getByRole('button', { name: 'Cancel' }));
+    expect(requestsTo(sent, 'POST /api/pipeline/restore-archive')).toHaveLength(0);
+    fireEvent.click(within(section).getByRole('button', { name: 'Restore' }));
+    fireEvent.click(within(screen.getByRole('dialog', { name: 'Restore this archived run?' })).getByRole('button', { name: 'Restore' }));
+    await vi.waitFor(() => expect(requestsTo(sent, 'POST /api/pipeline/restore-archive')).toHaveLength(1));
+    expect(requestsTo(sent, 'POST /api/pipeline/restore-archive')[0].body).toEqual({ project_path: '/books/tide', archive: archived.path });
+  });
+});

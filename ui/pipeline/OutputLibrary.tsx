@@ -6,6 +6,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { BookOpen, ClipboardCheck, FileText, LayoutTemplate, ListChecks, Loader2, Mic, RefreshCw, type LucideIcon } from 'lucide-react';
 import { failureText } from '../api/client';
 import type { ProjectRecord } from '../api/records';
+import { ArchivedRuns } from './ArchivedRuns';
 import { ArtifactReader } from './ArtifactReader';
 import { loadOutputs } from './pipelineApi';
 import {
@@ -29,8 +30,12 @@ const ICONS: Record<string, LucideIcon> = {
 
 interface OutputLibraryProps {
   project: ProjectRecord;
+  /** Changes as the run takes steps: the catalogue loads again, so it follows the phases. */
+  refreshKey?: unknown;
   viewedArtifact: string | null;
   onViewedArtifactChange(path: string | null): void;
+  /** An archived run was restored in place of the current one. */
+  onRestored?(): void;
 }
 
 function EntryButton({ entry, viewed, onChoose }: { entry: OutputEntry; viewed: boolean; onChoose(): void }) {
@@ -91,7 +96,7 @@ function CategoryBlock(props: {
   );
 }
 
-export function OutputLibrary({ project, viewedArtifact, onViewedArtifactChange }: OutputLibraryProps) {
+export function OutputLibrary({ project, refreshKey, viewedArtifact, onViewedArtifactChange, onRestored }: OutputLibraryProps) {
   const [catalogue, setCatalogue] = useState<OutputCatalogue | null>(null);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
@@ -115,7 +120,7 @@ export function OutputLibrary({ project, viewedArtifact, onViewedArtifactChange 
 
   useEffect(() => {
     void load();
-  }, [load]);
+  }, [load, refreshKey]);
 
   const toggle = (key: string) =>
     setExpanded((current) => {
@@ -162,6 +167,16 @@ export function OutputLibrary({ project, viewedArtifact, onViewedArtifactChange 
               onChoose={onViewedArtifactChange}
             />
           ))}
+          <ArchivedRuns
+            projectPath={project.root_path}
+            refreshKey={refreshKey}
+            viewedArtifact={viewedArtifact}
+            onView={onViewedArtifactChange}
+            onRestored={() => {
+              void load();
+              onRestored?.();
+            }}
+          />
         </div>
       </aside>
       <ArtifactReader project={project} path={viewedArtifact} onBack={() => onViewedArtifactChange(null)} />

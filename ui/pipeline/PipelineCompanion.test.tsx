@@ -78,8 +78,11 @@ describe('PipelineCompanion', () => {
     expect(screen.getByText('Suggested new creative brief')).toBeTruthy();
 
     refuse = false;
+    const before = requestsTo(sent, 'POST /api/pipeline/update-instructions').length;
+    fireEvent.click(screen.getByRole('button', { name: 'Apply to Brief' }));
     fireEvent.click(screen.getByRole('button', { name: 'Apply to Brief' }));
     await screen.findByText(/^Applied — the creative brief is updated\./);
+    expect(requestsTo(sent, 'POST /api/pipeline/update-instructions')).toHaveLength(before + 1);
     expect(screen.queryByText('Suggested new creative brief')).toBeNull();
     expect(within(steering()).getByText('A winter book, quieter.')).toBeTruthy();
     expect(requestsTo(sent, 'POST /api/pipeline/update-instructions').at(-1)?.body).toEqual({

@@ -73,7 +73,7 @@ function Conversation({ chat }: { chat: PipelineChat }) {
           <p className="font-semibold text-indigo-300">Suggested new creative brief</p>
           <p className="whitespace-pre-wrap">{chat.suggestion}</p>
           <div className="flex gap-2">
-            <button type="button" className="btn btn-primary" onClick={() => void chat.applySuggestion()}>
+            <button type="button" className="btn btn-primary" disabled={chat.applying} onClick={() => void chat.applySuggestion()}>
               Apply to Brief
             </button>
             <button type="button" className="btn" onClick={chat.dismissSuggestion}>

@@ -192,6 +192,12 @@ describe('PipelineScreen: an active run', () => {
     });
     expect((await screen.findByTestId('last-error')).textContent).toContain('Chapter 2 did not pass its verify gate.');
     fireEvent.click(button('Start Fresh'));
+    // It asks first; keeping the run resets nothing.
+    fireEvent.click(within(screen.getByRole('dialog', { name: 'Start the run over?' })).getByRole('button', { name: 'Keep the run' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(requestsTo(sent, 'POST /api/pipeline/reset-run')).toHaveLength(0);
+    fireEvent.click(button('Start Fresh'));
+    fireEvent.click(within(screen.getByRole('dialog', { name: 'Start the run over?' })).getByRole('button', { name: 'Start Fresh' }));
     await screen.findByText('No pipeline run in progress.');
     expect(requestsTo(sent, 'POST /api/pipeline/reset-run')).toHaveLength(1);
     expect(screen.queryByRole('alert')).toBeNull();
@@ -271,5 +277,109 @@ describe('PipelineScreen: Auto-run', () => {
     expect(requestsTo(sent, 'POST /api/pipeline/advance-phase')).toHaveLength(2);
     expect(screen.getByText('Phase output — writer')).toBeTruthy();
     expect(screen.queryByText('Stop Auto-run')).toBeNull();
+  });
+});
+
+describe('PipelineScreen: the author’s controls', () => {
+  afterEach(() => {
+    cleanup();
+    vi.unstubAllGlobals();
+    vi.useRealTimers();
+  });
+
+  it('starts one run however often Start Run is pressed, and later advances carry no old text', async () => {
+    const check = deferred<object>();
+    let state: object = { active: false };
+    const { sent } = show({
+      'GET /api/pipeline/run-state': () => state,
+      'GET /api/pipeline/check-existing': () => check.promise,
+      'POST /api/pipeline/start-run': () => {
+        state = running;
+        return {};
+      },
+      'POST /api/pipeline/advance-phase': { phase: 'writer', state: { status: 'running' }, result: {} },
+    });
+    await screen.findByText('No pipeline run in progress.');
+    fireEvent.change(screen.getByLabelText('Custom Instructions (optional)'), { target: { value: 'Cold.' } });
+    fireEvent.click(button('Start Run'));
+    fireEvent.click(button('Start Run'));
+    check.resolve({ has_material: false });
+    fireEvent.click(await screen.findByRole('button', { name: 'Run Next Phase' }));
+    await vi.waitFor(() => expect(requestsTo(sent, 'POST /api/pipeline/advance-phase')).toHaveLength(1));
+    expect(requestsTo(sent, 'GET /api/pipeline/check-existing')).toHaveLength(1);
+    expect(requestsTo(sent, 'POST /api/pipeline/start-run')).toHaveLength(1);
+    expect(requestsTo(sent, 'POST /api/pipeline/advance-phase')[0].body.instructions).toBe('');
+  });
+
+  it('cancels the phase it is running', async () => {
+    const held = deferred();
+    const { sent } = show({
+      'GET /api/pipeline/run-state': running,
+      'POST /api/pipeline/advance-phase': async () => {
+        await held.promise;
+        return status(409, { detail: 'You cancelled the Prose writer (draft) phase.' });
+      },
+      'POST /api/pipeline/cancel-phase': () => {
+        held.resolve(undefined);
+        return { cancelling: true };
+      },
+    });
+    fireEvent.click(await screen.findByRole('button', { name: 'Run Next Phase' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Cancel phase' }));
+    expect((await screen.findByRole('alert')).textContent).toContain('You cancelled');
+    expect(requestsTo(sent, 'POST /api/pipeline/cancel-phase')[0].body).toEqual({ project_path: '/books/tide' });
+    expect(screen.queryByRole('button', { name: 'Cancel phase' })).toBeNull();
+  });
+
+  it('coming back mid-phase shows it running, offers to cancel, and looks again until it ends', async () => {
+    vi.useFakeTimers();
+    let state: object = { ...running, current_phase: 'critics', running_phase: 'critics' };
+    const { sent } = show({ 'GET /api/pipeline/run-state': () => state });
+    await flush();
+    expect(screen.getByRole('status').textContent).toContain('Critics (show/voice/palette/continuity/naturalism) is running');
+    expect(screen.getByRole('button', { name: 'Cancel phase' })).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Run Next Phase' })).toBeNull();
+    state = { ...running, current_phase: 'editorial', running_phase: null };
+    await act(() => vi.advanceTimersByTimeAsync(2000));
+    expect(screen.getByRole('button', { name: 'Run Next Phase' })).toBeTruthy();
+    const loads = requestsTo(sent, 'GET /api/pipeline/run-state').length;
+    await act(() => vi.advanceTimersByTimeAsync(10_000));
+    expect(requestsTo(sent, 'GET /api/pipeline/run-state')).toHaveLength(loads);
+  });
+
+  it('shows the step log, newest first, with verdicts, warnings, time and cost', async () => {
+    const log = [
+      { step: 0, phase: 'bible', verdict: 'done', warnings: [], seconds: 12.34, usage: { prompt_tokens: 1200, completion_tokens: 800, cost_usd: 0.0123 } },
+      { step: 1, phase: 'assemble', verdict: 'AUTHOR_CHAPTERS_KEPT', warnings: ['Chapter 2: kept.'], seconds: 0.2, usage: {} },
+      { step: 2, phase: 'adversarial', verdict: 'BROKEN', warnings: [], seconds: 30, usage: { prompt_tokens: 5, completion_tokens: 5, cost_usd: null } },
+      { step: 3, phase: 'writer', chapter: 2, verdict: 'cancelled', warnings: ['You cancelled it.'], seconds: 3 },
+    ];
+    show({ 'GET /api/pipeline/run-state': { ...running, log } });
+    const entries = await screen.findAllByTestId('step-log-entry');
+    expect(entries.map((entry) => entry.textContent)).toEqual([
+      'Prose writer (draft) · Chapter 2cancelled3.0 s · no AI callsYou cancelled it.',
+      'Adversarial read (full manuscript)BROKEN30.0 s · 5 + 5 tokens · cost unknown',
+      'Assemble manuscriptAUTHOR_CHAPTERS_KEPT0.2 s · no AI callsChapter 2: kept.',
+      'Bible (concept / outline / format)done12.3 s · 1,200 + 800 tokens · $0.0123',
+    ]);
+  });
+
+  it('keeps a routing choice made before the stored map arrives, and writes the others with it', async () => {
+    const read = deferred<object>();
+    let state: object = { active: false };
+    const { sent } = show({
+      'GET /api/pipeline/run-state': () => state,
+      'GET /api/settings': () => read.promise,
+      'PUT /api/settings': {},
+    });
+    await screen.findByText('No pipeline run in progress.');
+    fireEvent.click(button(/Model Routing/));
+    fireEvent.change(screen.getByLabelText('Critics'), { target: { value: 'writer' } });
+    read.resolve({ model_routing: { critics: 'critic', bible: 'critic' } });
+    await vi.waitFor(() => expect(requestsTo(sent, 'PUT /api/settings')).toHaveLength(1));
+    expect((screen.getByLabelText('Critics') as HTMLSelectElement).value).toBe('writer');
+    expect((screen.getByLabelText('Bible') as HTMLSelectElement).value).toBe('critic');
+    expect(requestsTo(sent, 'PUT /api/settings')[0].body).toEqual({ model_routing: { bible: 'critic', critics: 'writer' } });
+    state = {};
   });
 });

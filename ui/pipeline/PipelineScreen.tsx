@@ -75,9 +75,15 @@ export function PipelineScreen({ project, onBack }: PipelineScreenProps) {
         ))}
       </nav>
       <div className="flex min-h-0 flex-1">
-        {tab === 'run' && <RunTab run={run} />}
+        {tab === 'run' && <RunTab run={run} projectPath={project.root_path} />}
         {tab === 'outputs' && (
-          <OutputLibrary project={project} viewedArtifact={viewedArtifact} onViewedArtifactChange={setViewedArtifact} />
+          <OutputLibrary
+            project={project}
+            refreshKey={run.runState?.steps}
+            viewedArtifact={viewedArtifact}
+            onViewedArtifactChange={setViewedArtifact}
+            onRestored={() => void run.loadRunState()}
+          />
         )}
         {tab === 'chat' && <PipelineCompanion project={project} run={run} viewedArtifact={viewedArtifact} />}
       </div>

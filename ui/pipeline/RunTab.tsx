@@ -1,17 +1,49 @@
 /** The Run tab: the start form without a run; with one, the step list, verdicts, results and actions. */
-import { AlertCircle, Info, Loader2, Play } from 'lucide-react';
+import { useState } from 'react';
+import { AlertCircle, Info, Loader2, Play, Square } from 'lucide-react';
+import { ModalFrame } from '../kit/dialogParts';
+import { AssemblyPreviewPanel } from './AssemblyPreviewPanel';
 import { ExistingMaterialDialog } from './ExistingMaterialDialog';
 import { ModelRoutingPanel } from './ModelRoutingPanel';
 import { OverrideSection } from './OverrideSection';
 import { GatePanel, PhaseOutputPanel } from './RunResults';
 import { StepList } from './StepList';
-import { clampedUnit, currentPhaseName, gateOf, isPerUnit, runCondition } from './pipelineModel';
+import { StepLog } from './StepLog';
+import { clampedUnit, currentPhaseName, gateOf, isPerUnit, phaseLabel, runCondition } from './pipelineModel';
 import type { PipelineRun } from './usePipelineRun';
 
 const boxClass = 'rounded-lg border px-3 py-2 text-sm';
 
+/** Starting over archives the run's files; the author confirms it first. */
+function ConfirmStartFresh({ onConfirm, onCancel }: { onConfirm(): void; onCancel(): void }) {
+  return (
+    <ModalFrame
+      title="Start the run over?"
+      closeTooltip="Close"
+      onClose={onCancel}
+      width="max-w-md"
+      footer={
+        <>
+          <button type="button" className="btn" onClick={onCancel}>
+            Keep the run
+          </button>
+          <button type="button" className="btn btn-primary" onClick={onConfirm}>
+            Start Fresh
+          </button>
+        </>
+      }
+    >
+      <p className="text-sm">
+        The run ends and its files move into an archive under pipeline/archive/, where the Outputs tab can open and restore them. Your
+        manuscript is not touched.
+      </p>
+    </ModalFrame>
+  );
+}
+
 function ErrorBoxes({ run }: { run: PipelineRun }) {
   const lastError = run.runState?.last_error;
+  const [confirming, setConfirming] = useState(false);
   return (
     <>
       {run.error && (
@@ -24,11 +56,20 @@ function ErrorBoxes({ run }: { run: PipelineRun }) {
         <div data-testid="last-error" className={`${boxClass} flex items-start gap-2 border-rose-500/40 bg-rose-500/10 text-danger`}>
           <span className="min-w-0 flex-1 break-words">{lastError}</span>
           {run.runState?.status === 'failed' && (
-            <button type="button" className="btn shrink-0" disabled={run.loading} onClick={() => void run.reset()}>
+            <button type="button" className="btn shrink-0" disabled={run.loading} onClick={() => setConfirming(true)}>
               Start Fresh
             </button>
           )}
         </div>
+      )}
+      {confirming && (
+        <ConfirmStartFresh
+          onCancel={() => setConfirming(false)}
+          onConfirm={() => {
+            setConfirming(false);
+            void run.reset();
+          }}
+        />
       )}
       {run.notice && (
         <div role="status" className={`${boxClass} flex items-start gap-2 border-sky-500/40 bg-sky-500/10 text-sky-300`}>
@@ -82,11 +123,35 @@ function Introduction() {
   );
 }
 
+function CancelPhaseButton({ run }: { run: PipelineRun }) {
+  return (
+    <button
+      type="button"
+      className="btn border-rose-500/50 text-danger"
+      title="Stop the phase's model call; the run stays at this phase and runs it again next time"
+      disabled={run.cancelling}
+      onClick={() => void run.cancelPhase()}
+    >
+      <Square size={12} aria-hidden />
+      Cancel phase
+    </button>
+  );
+}
+
 function ActionRow({ run }: { run: PipelineRun }) {
   const complete = run.runState?.status === 'complete';
+  const runningPhase = run.runState?.running_phase;
+  const elsewhere = !run.advancing && typeof runningPhase === 'string';
   return (
     <div className="flex flex-wrap items-center gap-3">
-      {!complete && !run.autoRunning && (
+      {elsewhere && (
+        <span role="status" className="flex items-center gap-2 text-sm text-muted">
+          <Loader2 size={14} className="animate-spin" aria-hidden />
+          {phaseLabel(runningPhase)} is running…
+        </span>
+      )}
+      {(run.advancing || elsewhere) && <CancelPhaseButton run={run} />}
+      {!complete && !run.autoRunning && !elsewhere && (
         <>
           <button type="button" className="btn btn-primary" disabled={run.advancing} onClick={() => void run.advanceOnce()}>
             {run.advancing ? <Loader2 size={14} className="animate-spin" aria-hidden /> : <Play size={14} aria-hidden />}
@@ -120,11 +185,12 @@ function ActionRow({ run }: { run: PipelineRun }) {
   );
 }
 
-function ActiveRun({ run }: { run: PipelineRun }) {
+function ActiveRun({ run, projectPath }: { run: PipelineRun; projectPath: string }) {
   const state = run.runState!;
   const complete = state.status === 'complete';
   const unit = clampedUnit(state);
   const gate = gateOf(run.lastReply?.result);
+  const [showAllSteps, setShowAllSteps] = useState(false);
   return (
     <>
       {state.instructions && (
@@ -142,13 +208,15 @@ function ActiveRun({ run }: { run: PipelineRun }) {
       </div>
       {gate && <GatePanel gate={gate} />}
       {run.lastReply?.result && <PhaseOutputPanel phase={run.lastReply.phase} result={run.lastReply.result} />}
+      {!complete && state.current_phase === 'assemble' && <AssemblyPreviewPanel projectPath={projectPath} refreshKey={state.steps} />}
       <ActionRow run={run} />
       {!complete && !run.autoRunning && <OverrideSection run={run} />}
+      <StepLog log={Array.isArray(state.log) ? state.log : []} showAll={showAllSteps} onShowAll={() => setShowAllSteps(true)} />
     </>
   );
 }
 
-export function RunTab({ run }: { run: PipelineRun }) {
+export function RunTab({ run, projectPath }: { run: PipelineRun; projectPath: string }) {
   const condition = runCondition(run.runState);
   return (
     <div className="flex min-h-0 flex-1">
@@ -157,7 +225,7 @@ export function RunTab({ run }: { run: PipelineRun }) {
       </aside>
       <div className="min-w-0 flex-1 space-y-4 overflow-y-auto p-5">
         <ErrorBoxes run={run} />
-        {condition === 'none' ? <Introduction /> : <ActiveRun run={run} />}
+        {condition === 'none' ? <Introduction /> : <ActiveRun run={run} projectPath={projectPath} />}
       </div>
       {run.existing && (
         <ExistingMaterialDialog

@@ -76,3 +76,38 @@ export function jsonDisplay(content: string): string {
     return content;
   }
 }
+
+/** A run kept in pipeline/archive/. */
+export interface ArchivedRun {
+  path: string;
+  name: string;
+  whole_run?: boolean;
+  files?: string[];
+}
+
+/** What assembly will do with one chapter of the run. */
+export interface AssemblyChapter {
+  unit: number;
+  title?: string;
+  filename: string;
+  action: 'add' | 'replace' | 'keep' | 'unchanged';
+  before?: string;
+  after?: string;
+  note?: string;
+}
+
+/** What assembly will do in manuscript/ if it runs now. */
+export interface AssemblyPreview {
+  ready?: boolean;
+  missing?: number[];
+  chapters?: AssemblyChapter[];
+  outside?: { filename: string; action: 'archive' | 'keep'; note: string }[];
+}
+
+/** The author's word for what assembly does with a chapter. */
+export const ASSEMBLY_ACTIONS: Record<AssemblyChapter['action'], string> = {
+  add: 'will be added',
+  replace: 'will be replaced',
+  keep: 'is yours and stays',
+  unchanged: 'stays as it is',
+};

@@ -4,7 +4,7 @@
  */
 import { ApiFailure, api, request, type FallbackText } from '../api/client';
 import type { ExistingMaterial, ChatMessage, PhaseAdvanceReply, PipelineRunState } from './pipelineModel';
-import type { ArtifactFile, OutputCatalogue } from './outputsModel';
+import type { ArchivedRun, ArtifactFile, AssemblyPreview, OutputCatalogue } from './outputsModel';
 
 /** A failure text for a refused request, and another for a request that failed without a message. */
 function fixedTexts(refused: string, withoutMessage: string): { fallback: FallbackText } {
@@ -46,6 +46,31 @@ export function advancePhase(projectPath: string, instructions: string) {
     '/api/pipeline/advance-phase',
     fixedTexts('Phase failed.', 'Advance failed.'),
     { body: { project_path: projectPath, instructions }, strictJson: true },
+  );
+}
+
+/** Asks the running phase to stop; its model call ends and the run stays at that phase. */
+export function cancelPhase(projectPath: string) {
+  return api.post('/api/pipeline/cancel-phase', { project_path: projectPath }, { fallback: 'Could not cancel the phase.' });
+}
+
+export function loadAssemblyPreview(projectPath: string) {
+  return api.get<AssemblyPreview | null>('/api/pipeline/assembly-preview', { fallback: 'Could not load what assembly will do.' }, {
+    project_path: projectPath,
+  });
+}
+
+export function loadArchives(projectPath: string) {
+  return api.get<{ archives?: ArchivedRun[] } | null>('/api/pipeline/archives', { fallback: 'Could not list the archived runs.' }, {
+    project_path: projectPath,
+  });
+}
+
+export function restoreArchive(projectPath: string, archive: string) {
+  return api.post<{ archive?: string } | null>(
+    '/api/pipeline/restore-archive',
+    { project_path: projectPath, archive },
+    { fallback: 'Could not restore that run.' },
   );
 }
 

@@ -76,6 +76,9 @@ describe('gates', () => {
     ['FAIL', 'failure'],
     ['INCOMPLETE', 'failure'],
     ['INVALIDATED', 'failure'],
+    ['BROKEN', 'failure'],
+    ['broken', 'warning'],
+    ['FLAWED', 'warning'],
     ['pass', 'warning'],
     ['AUTHOR_CHAPTERS_KEPT', 'warning'],
   ])('classes the verdict %s as %s', (verdict, kind) => {

@@ -13,7 +13,25 @@ export interface PipelineRunState {
   current_unit_index?: number;
   instructions?: string;
   last_error?: string;
+  /** The phase an advance is running now, or null. */
+  running_phase?: string | null;
+  /** Every step the run took, oldest first. */
+  log?: StepLogEntry[];
+  steps?: number;
   [member: string]: unknown;
+}
+
+/** One step of the run's log; every member may be absent. */
+export interface StepLogEntry {
+  step?: number;
+  phase?: string;
+  chapter?: number;
+  outcome?: string;
+  verdict?: string;
+  warnings?: unknown;
+  seconds?: number;
+  model?: string;
+  usage?: { prompt_tokens?: number; completion_tokens?: number; cost_usd?: number | null };
 }
 
 export interface PhaseAdvanceReply {
@@ -178,11 +196,48 @@ export function gateOf(result: unknown): GateRecord | null {
 
 export type VerdictClass = 'success' | 'failure' | 'warning';
 
-/** Exact, case included: PASS/COMPLETE succeed, FAIL/INCOMPLETE/INVALIDATED fail, the rest warn. */
+const FAILING_VERDICTS = new Set(['FAIL', 'INCOMPLETE', 'INVALIDATED', 'BROKEN', 'error', 'cancelled']);
+
+/**
+ * Exact, case included: PASS/COMPLETE succeed; FAIL, INCOMPLETE, INVALIDATED, the adversarial
+ * reader's BROKEN and a step that ended in an error or was cancelled fail; the rest warn.
+ */
 export function verdictClass(verdict: unknown): VerdictClass {
-  if (verdict === 'PASS' || verdict === 'COMPLETE') return 'success';
-  if (verdict === 'FAIL' || verdict === 'INCOMPLETE' || verdict === 'INVALIDATED') return 'failure';
+  if (verdict === 'PASS' || verdict === 'COMPLETE' || verdict === 'done' || verdict === 'passed') return 'success';
+  if (typeof verdict === 'string' && FAILING_VERDICTS.has(verdict)) return 'failure';
   return 'warning';
+}
+
+/** The phase's label, else its key. */
+export function phaseLabel(key: string | undefined): string {
+  return PHASES.find((phase) => phase.key === key)?.label ?? key ?? '';
+}
+
+/** "Voice selection", or "Prose writer (draft) · Chapter 2". */
+export function stepTitle(entry: StepLogEntry): string {
+  const label = phaseLabel(entry.phase);
+  return typeof entry.chapter === 'number' ? `${label} · Chapter ${entry.chapter}` : label;
+}
+
+/** "12.5 s · 1,200 + 800 tokens · $0.0123": time taken and cost, the parts that are known. */
+export function stepCost(entry: StepLogEntry): string {
+  const parts: string[] = [];
+  if (typeof entry.seconds === 'number') parts.push(`${entry.seconds.toFixed(1)} s`);
+  const usage = entry.usage;
+  const prompt = typeof usage?.prompt_tokens === 'number' ? usage.prompt_tokens : 0;
+  const completion = typeof usage?.completion_tokens === 'number' ? usage.completion_tokens : 0;
+  if (prompt + completion > 0) {
+    parts.push(`${prompt.toLocaleString('en-US')} + ${completion.toLocaleString('en-US')} tokens`);
+    parts.push(typeof usage?.cost_usd === 'number' ? `$${usage.cost_usd.toFixed(4)}` : 'cost unknown');
+  } else {
+    parts.push('no AI calls');
+  }
+  return parts.join(' · ');
+}
+
+/** The warnings of a step that are texts. */
+export function stepWarnings(entry: StepLogEntry): string[] {
+  return Array.isArray(entry.warnings) ? entry.warnings.filter((w): w is string => typeof w === 'string') : [];
 }
 
 export const GATE_FAILURES_SHOWN = 8;

@@ -21,6 +21,9 @@ export function usePipelineChat(project: ProjectRecord, run: PipelineRun, viewed
   const [rerunPhaseKey, setRerunPhaseKey] = useState(INITIAL_RERUN_PHASE);
   const [rerunChapter, setRerunChapter] = useState<number | undefined>(undefined);
   const [rerunning, setRerunning] = useState(false);
+  const [applying, setApplying] = useState(false);
+  // A second click while the brief is being stored must not send it again.
+  const applyingRef = useRef(false);
   const [note, setNote] = useState<string | null>(null);
   const controller = useRef<AbortController | null>(null);
   const endRef = useRef<HTMLDivElement | null>(null);
@@ -71,7 +74,9 @@ export function usePipelineChat(project: ProjectRecord, run: PipelineRun, viewed
   const cancel = useCallback(() => controller.current?.abort(), []);
 
   const applySuggestion = useCallback(async () => {
-    if (!suggestion) return;
+    if (!suggestion || applyingRef.current) return;
+    applyingRef.current = true;
+    setApplying(true);
     try {
       await updateInstructions(project.root_path, suggestion);
       run.setHeldInstructions(suggestion);
@@ -79,6 +84,9 @@ export function usePipelineChat(project: ProjectRecord, run: PipelineRun, viewed
       setMessages((current) => [...current, { role: 'assistant', content: BRIEF_APPLIED }]);
     } catch (failure) {
       setError(failureText(failure, 'Could not apply the brief.'));
+    } finally {
+      applyingRef.current = false;
+      setApplying(false);
     }
   }, [suggestion, project.root_path, run]);
 
@@ -113,6 +121,7 @@ export function usePipelineChat(project: ProjectRecord, run: PipelineRun, viewed
     send,
     cancel,
     applySuggestion,
+    applying,
     rerunPhaseKey,
     setRerunPhaseKey,
     chapterShown,

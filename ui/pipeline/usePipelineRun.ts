@@ -26,6 +26,9 @@ export interface OverrideEditor {
 
 const sleep = (ms: number) => new Promise<void>((done) => setTimeout(done, ms));
 
+/** How often the screen looks again while a phase it did not start is running. */
+export const RUNNING_PHASE_POLL_MS = 2000;
+
 export function usePipelineRun(project: ProjectRecord) {
   const root = project.root_path;
   const [runState, setRunState] = useState<PipelineRunState | null>(null);
@@ -38,8 +41,10 @@ export function usePipelineRun(project: ProjectRecord) {
   const [instructions, setInstructions] = useState('');
   const [override, setOverrideEditor] = useState<OverrideEditor>({ open: false, text: '', submitting: false });
   const [existing, setExisting] = useState<ExistingMaterial | null>(null);
+  const [cancelling, setCancelling] = useState(false);
   const continueAuto = useRef(false);
   const mounted = useRef(true);
+  const starting = useRef(false);
   // Flows read the newest values when they run, not those of the render that started them.
   const latest = useRef({ root, runState, instructions, override });
   latest.current = { root, runState, instructions, override };
@@ -68,6 +73,15 @@ export function usePipelineRun(project: ProjectRecord) {
     void loadRunState();
   }, [root, loadRunState]);
 
+  // A phase running without this screen's advance (the author came back mid-phase): look again
+  // until it ends, so the screen shows its outcome.
+  const runningElsewhere = !advancing && typeof runState?.running_phase === 'string';
+  useEffect(() => {
+    if (!runningElsewhere) return;
+    const timer = setTimeout(() => void loadRunState(), RUNNING_PHASE_POLL_MS);
+    return () => clearTimeout(timer);
+  }, [runningElsewhere, runState, loadRunState]);
+
   const startWith = useCallback(
     async (mode: 'fresh' | 'revise') => {
       setExisting(null);
@@ -77,6 +91,8 @@ export function usePipelineRun(project: ProjectRecord) {
       setLastReply(null);
       try {
         await pipelineApi.startRun(latest.current.root, project.title, latest.current.instructions, mode);
+        // The text became the run's brief; later advances carry only what is typed for them.
+        setInstructions('');
         await loadRunState();
       } catch (failure) {
         setError(failureText(failure));
@@ -88,16 +104,24 @@ export function usePipelineRun(project: ProjectRecord) {
   );
 
   const start = useCallback(async () => {
+    if (starting.current) return;
+    starting.current = true;
+    setLoading(true);
     try {
-      const record = await pipelineApi.checkExisting(latest.current.root);
-      if (record?.has_material === true) {
-        setExisting(record);
-        return;
+      try {
+        const record = await pipelineApi.checkExisting(latest.current.root);
+        if (record?.has_material === true) {
+          setExisting(record);
+          setLoading(false);
+          return;
+        }
+      } catch {
+        // Without an answer the run simply starts fresh.
       }
-    } catch {
-      // Without an answer the run simply starts fresh.
+      await startWith('fresh');
+    } finally {
+      starting.current = false;
     }
-    await startWith('fresh');
   }, [startWith]);
 
   const advanceOnce = useCallback(async (): Promise<PhaseAdvanceReply | null> => {
@@ -138,6 +162,19 @@ export function usePipelineRun(project: ProjectRecord) {
   const stopAutoRun = useCallback(() => {
     continueAuto.current = false;
   }, []);
+
+  const cancelPhase = useCallback(async () => {
+    setCancelling(true);
+    continueAuto.current = false;
+    try {
+      await pipelineApi.cancelPhase(latest.current.root);
+    } catch (failure) {
+      setError(failureText(failure, 'Could not cancel the phase.'));
+    } finally {
+      setCancelling(false);
+    }
+    await loadRunState();
+  }, [loadRunState]);
 
   const editOverride = useCallback((change: Partial<OverrideEditor>) => {
     setOverrideEditor((current) => ({ ...current, ...change }));
@@ -200,6 +237,8 @@ export function usePipelineRun(project: ProjectRecord) {
     start,
     startWith,
     advanceOnce,
+    cancelPhase,
+    cancelling,
     autoRun,
     stopAutoRun,
     applyOverride,

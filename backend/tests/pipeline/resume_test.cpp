@@ -61,6 +61,20 @@ class BackendProcess {
     pid_ = -1;
   }
 
+  /// Sends `signal` and waits up to `limit` for the program to end; false when it still runs.
+  bool ends_within(int signal, std::chrono::milliseconds limit) {
+    ::kill(pid_, signal);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
   Reply post(const std::string& path, const json& body) const {
     httplib::Client client("127.0.0.1", port_);
     client.set_read_timeout(30, 0);
@@ -118,6 +132,40 @@ TEST_F(PipelineTest, AKilledBackendResumesFromTheLastFinishedStep) {
   EXPECT_EQ(resumed.body["state"]["steps"], 2);
   EXPECT_EQ(read_text(pipeline("bible/concept.md")), concept_text);
   EXPECT_TRUE(fs::exists(pipeline("voice/voice_spec.md")));
+}
+
+TEST_F(PipelineTest, StoppingTheBackendCancelsAPhaseInFlightAndLeavesTheRunResumable) {
+  const int port = free_port();
+  const json advance_body = {{"project_path", root.string()}, {"instructions", ""}};
+  {
+    BackendProcess backend(port);
+    ASSERT_EQ(backend.post("/api/pipeline/start-run", {{"project_path", root.string()}}).status,
+              200);
+    FakeStep stalled;
+    stalled.content = "never delivered";
+    stalled.delay_ms = 30'000;
+    fake.script(stalled);
+    auto pending = std::async(std::launch::async, [&] {
+      return backend.post("/api/pipeline/advance-phase", advance_body);
+    });
+    for (int i = 0; i < 1000 && fake.received("chat").empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(fake.received("chat").size(), 1u) << "the bible phase is talking to its model";
+    // Well inside the stalled call's 30 s: the call is cancelled, not waited out.
+    EXPECT_TRUE(backend.ends_within(SIGTERM, std::chrono::seconds(10)));
+    pending.get();
+  }
+  json stored = json::parse(read_text(pipeline("run_state.json")));
+  EXPECT_EQ(stored["current_phase"], "bible");
+  EXPECT_EQ(stored["steps"], 0);
+  EXPECT_FALSE(fs::exists(pipeline("bible")));
+
+  fake.reset();
+  BackendProcess restarted(port);
+  script_bible(1);
+  Reply resumed = restarted.post("/api/pipeline/advance-phase", advance_body);
+  ASSERT_EQ(resumed.status, 200) << resumed.detail();
+  EXPECT_EQ(resumed.body["phase"], "bible");
 }
 
 }  // namespace

@@ -132,9 +132,12 @@ TEST_F(PipelineTest, ApplyingABriefChangesWhatEveryLaterPhaseIsTold) {
   ASSERT_EQ(post("update-instructions", {{"instructions", "Set it at sea."}}).status, 200);
   EXPECT_EQ(state()["instructions"], "Set it at sea.");
   script_bible(1);
+  // The screen still holds the text the run was started with: it is the old brief, not direction.
   advance_ok("Brief before any run.");
   const std::string system = system_of(fake.received("chat")[0]);
   EXPECT_TRUE(contains(system, "Set it at sea."));
+  EXPECT_FALSE(contains(system, "Brief before any run.")) << system;
+  EXPECT_FALSE(contains(system, "DIRECTION"));
 }
 
 TEST_F(PipelineTest, TheAuthorsOwnBibleStandsInForTheModelForOnePhase) {
@@ -331,9 +334,12 @@ TEST_F(PipelineTest, BadRequestsAreRefusedPlainly) {
                            {"current_unit_index", 0},
                            {"instructions", ""},
                            {"passed_units", json::array()},
+                           {"gate_failures", json::object()},
                            {"steps", 0},
                            {"started_at", ""},
-                           {"updated_at", ""}}));
+                           {"updated_at", ""},
+                           {"log", json::array()},
+                           {"running_phase", nullptr}}));
   EXPECT_FALSE(fs::exists(root / "pipeline")) << "nothing was written";
 }
 

@@ -2,6 +2,7 @@
 // checks that refuse them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "core/error.hpp"
@@ -69,6 +70,8 @@ TEST(RunMachine, EveryTransitionOfTheTableMovesTheRunAsDescribed) {
        "running"},
       {"adversarial → finalize", "adversarial", Outcome::Done, 0, {1, 2, 3}, {}, "finalize", 0,
        "running"},
+      {"a broken book waits for the author", "adversarial", Outcome::Failed, 0, {1, 2, 3}, {},
+       "finalize", 0, "failed"},
       {"finalize pass → complete", "finalize", Outcome::Passed, 0, {1, 2, 3}, {}, "finalize", 0,
        "complete"},
       {"finalize fail → where the gate points", "finalize", Outcome::Failed, 0, {1, 2, 3},
@@ -134,7 +137,8 @@ TEST(RunMachine, AdvancingIsRefusedWithoutARunableState) {
   EXPECT_EQ(refused_status([&] { check_can_advance(no_units); }), 409);
   RunState failed = running_at("writer");
   failed.status = "failed";
-  EXPECT_EQ(refused_status([&] { check_can_advance(failed); }), 0) << "a failed run can be advanced";
+  EXPECT_EQ(refused_status([&] { check_can_advance(failed); }), 0)
+      << "a failed run can be advanced";
 }
 
 TEST(RunMachine, RetargetingMovesTheRunAndMakesTheChapterPassAgain) {
@@ -198,6 +202,39 @@ TEST(RunMachine, AnOverrideIsKeptOnlyForTheCurrentPhaseAndChapter) {
   RunState book = running_at("bible", 0);
   set_override(book, "bible", 5, "## Outline\n1. One");
   EXPECT_FALSE(book.pending_override->chapter) << "a book-level phase has no chapter";
+}
+
+TEST(RunMachine, AGateThatKeepsFailingHaltsTheRunUntilTheAuthorActs) {
+  const std::vector<std::pair<std::string, std::function<void(RunState&)>>> author_moves = {
+      {"re-target", [](RunState& s) { retarget(s, "writer", 2); }},
+      {"override", [](RunState& s) { set_override(s, s.current_phase, std::nullopt, "Mine."); }},
+  };
+  for (const auto& [gate, redirect] : std::vector<std::pair<std::string, std::optional<Target>>>{
+           {"verify_unit", std::nullopt}, {"finalize", Target{"writer", 2}}}) {
+    for (const auto& [name, move] : author_moves) {
+      SCOPED_TRACE(gate + ", then " + name);
+      RunState state = running_at(gate, 1, {1, 3});
+      for (int attempt = 1; attempt <= kMaxGateFailures; ++attempt) {
+        EXPECT_EQ(refused_status([&] { check_can_advance(state); }), 0) << "attempt " << attempt;
+        state.current_phase = gate;
+        state.current_unit_index = 1;
+        finish_phase(state, {Outcome::Failed, "Chapter 2: too short.", redirect, {}});
+      }
+      ASSERT_TRUE(state.halted);
+      EXPECT_NE(state.halted->find("3 times"), std::string::npos) << *state.halted;
+      EXPECT_NE(state.last_error->find("too short"), std::string::npos) << "the reasons are kept";
+      EXPECT_EQ(refused_status([&] { check_can_advance(state); }), 409);
+      move(state);
+      EXPECT_FALSE(state.halted);
+      EXPECT_TRUE(state.gate_failures.empty()) << "the gate gets its tries again";
+      EXPECT_EQ(refused_status([&] { check_can_advance(state); }), 0);
+    }
+  }
+  RunState state = running_at("verify_unit", 1);
+  finish_phase(state, {Outcome::Failed, "short", {}, {}});
+  state.current_phase = "verify_unit";
+  finish_phase(state, {Outcome::Passed, "", {}, {}});
+  EXPECT_TRUE(state.gate_failures.empty()) << "a pass forgets the chapter's earlier failures";
 }
 
 TEST(RunMachine, TheLogKeepsItsNewestSteps) {

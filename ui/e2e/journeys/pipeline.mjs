@@ -298,3 +298,40 @@ journey('pipeline: the companion proposes a brief and "Apply to Brief" makes it 
     await fake.stop();
   }
 });
+
+journey('pipeline: cancel a running phase, run it again, and read the step log', async ({ page, backend, backendPath }) => {
+  const { fake, run } = await openPipeline(page, backend, backendPath, 'Cancel Harbour');
+  try {
+    await run.start('A short book.');
+    // The bible's first call stalls far longer than the journey waits.
+    await fake.script([{ content: 'never delivered', delay_ms: 60_000 }]);
+    await reopen(page);
+    await seeCurrentPhase(page, 'Bible (concept / outline / format)');
+    await runNext(page).click();
+    const cancel = page.getByRole('button', { name: 'Cancel phase' });
+    await cancel.waitFor();
+    await poll(async () => (await run.state()).running_phase, (phase) => phase === 'bible', { what: 'the bible phase running' });
+    await screenshot(page, 'pipeline-phase-running');
+    await cancel.click();
+    await poll(() => page.getByRole('alert').first().textContent(), (text) => text?.startsWith('You cancelled the Bible'), {
+      what: 'the cancellation said',
+    });
+    await seeCurrentPhase(page, 'Bible (concept / outline / format)');
+    const stopped = await run.state();
+    check(stopped.running_phase === null && stopped.current_phase === 'bible', `state after cancel: ${JSON.stringify(stopped)}`);
+
+    await fake.script(script.bible(2));
+    await runNext(page).click();
+    await seeText(page, 'Phase output — bible');
+    await seeCurrentPhase(page, 'Voice selection');
+    const log = page.getByRole('region', { name: 'Step log' });
+    await poll(() => log.getByTestId('step-log-entry').allTextContents(), (entries) => entries.length === 2, { what: 'two steps in the log' });
+    const entries = await log.getByTestId('step-log-entry').allTextContents();
+    check(entries[0].startsWith('Bible (concept / outline / format)done'), `newest step: ${entries[0]}`);
+    check(/tokens/.test(entries[0]), `the bible step's cost: ${entries[0]}`);
+    check(entries[1].includes('cancelled') && entries[1].includes('You cancelled'), `cancelled step: ${entries[1]}`);
+    await screenshot(page, 'pipeline-step-log');
+  } finally {
+    await fake.stop();
+  }
+});
