@@ -26,6 +26,12 @@ void copy_tree(const fs::path& from, const fs::path& to) {
   }
 }
 
+/// pipeline/<name>, refused (400) when it or pipeline/ is a link: what goes into it must stay in
+/// the project.
+fs::path run_folder(const fs::path& root, std::string_view name) {
+  return core::project_folder(root, fs::path("pipeline") / std::string(name));
+}
+
 }  // namespace
 
 fs::path make_dated_folder(const fs::path& parent, std::string_view suffix) {
@@ -52,7 +58,7 @@ std::optional<std::string> archive_run_material(const fs::path& root) {
     material.push_back(entry.path());
   }
   if (material.empty()) return std::nullopt;
-  const fs::path archive = make_dated_folder(dir / layout::kArchive);
+  const fs::path archive = make_dated_folder(run_folder(root, layout::kArchive));
   for (const auto& path : material) {
     fs::rename(path, archive / path.filename(), ec);
     if (ec) {
@@ -74,14 +80,15 @@ std::optional<std::string> archive_copy(const fs::path& root, std::string_view w
     if (fs::is_directory(path, ec) && !fs::is_empty(path, ec)) present.push_back(folder);
   }
   if (present.empty()) return std::nullopt;
-  const fs::path archive = make_dated_folder(dir / layout::kArchive, "-" + std::string(why));
+  const fs::path archive =
+      make_dated_folder(run_folder(root, layout::kArchive), "-" + std::string(why));
   for (auto folder : present) copy_tree(dir / folder, archive / folder);
   return project_relative(root, archive);
 }
 
 std::string snapshot_manuscript(const fs::path& root, const std::vector<std::string>& filenames,
                                 std::string_view reason) {
-  const fs::path snapshot = make_dated_folder(pipeline_dir(root) / layout::kSnapshots);
+  const fs::path snapshot = make_dated_folder(run_folder(root, layout::kSnapshots));
   nlohmann::json files = nlohmann::json::array();
   for (const auto& name : filenames) {
     auto text = core::read_file(documents::chapter_path(root, name));

@@ -180,6 +180,24 @@ TEST_F(ProgressApi, SummaryDetails) {
   EXPECT_EQ(s["profiles"]["subsegments"].size(), 4u);
 }
 
+TEST_F(ProgressApi, ProfileNamesComeOnlyFromTheProjectsOwnFiles) {
+  write_text(outline(), "---\nexpected_characters: [Outsider, Insider]\nexpected_lore: [Elsewhere]\n---\n");
+  const fs::path outside = service_home() / "outside";
+  write_text(outside / "character" / "outsider.md", "---\nname: Outsider\n---\n");
+  write_text(outside / "lore" / "elsewhere.md", "---\nname: Elsewhere\n---\n");
+  write_text(root / "profiles" / "character" / "insider.md", "---\nname: Insider\n---\n");
+  fs::create_symlink(outside / "character" / "outsider.md", root / "profiles" / "character" / "outsider.md");
+  fs::create_symlink(outside / "lore", root / "profiles" / "lore");
+  json s = summary();
+  EXPECT_EQ(s["profiles"]["subsegments"][0]["matched_names"], json({"Insider"}));
+  EXPECT_EQ(s["profiles"]["subsegments"][2]["matched_names"], json::array());
+
+  fs::remove_all(root / "profiles");
+  fs::create_symlink(outside, root / "profiles");
+  s = summary();
+  EXPECT_EQ(s["profiles"]["subsegments"][0]["matched_names"], json::array());
+}
+
 TEST_F(ProgressApi, SerialFictionHasNoPercentage) {
   auto serial = service.post("/api/projects/create",
                              {{"folder_path", ""}, {"title", "Serial"}, {"story_type", "serial_fiction"}});
