@@ -44,6 +44,7 @@ size_t indent_of(std::string_view line) {
 
 /// A value that opens a block scalar ("|", ">-", "|2 # comment"): its lines are text.
 bool opens_block_scalar(std::string_view rest) {
+  rest = rest.substr(std::min(rest.find_first_not_of(" \t"), rest.size()));
   rest = rest.substr(0, rest.find(" #"));
   while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
   if (rest.empty() || (rest.front() != '|' && rest.front() != '>')) return false;

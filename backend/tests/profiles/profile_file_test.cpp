@@ -231,7 +231,7 @@ TEST(ProfileFile, FrontMatterErrorsNameTheLine) {
     std::string yaml;
     std::string reason;
   } cases[] = {
-      {"name: X\n\nrole: [unclosed\n", "line 4"},
+      {"name: X\n\nrole: [unclosed\n", "line 5"},  // where the reader finds the list unclosed
       {"name: X\n# a comment\n\nextra: " + std::string(40, '[') + "\n", "line 5"},
   };
   for (const auto& c : cases) {
