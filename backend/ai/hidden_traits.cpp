@@ -157,6 +157,7 @@ std::string strip_hidden_traits(std::string_view text) {
   DropRanges drop(lines);
   constexpr size_t kNone = std::string_view::npos;
   size_t hidden_trait = kNone;  // first line of the open hidden trait entry
+  size_t hidden_indent = 0;     // its indent: every line indented deeper is its description
   std::vector<OpenItem> items;  // YAML-style list items still open, innermost last
 
   auto close_items = [&](size_t before, size_t indent) {
@@ -169,12 +170,16 @@ std::string strip_hidden_traits(std::string_view text) {
     std::string_view line = lines[i].text;
     if (blank(line)) continue;
     const size_t indent = indent_of(line);
+    // A description's further lines, whatever they look like ("## …", "- X [core]: …"), belong
+    // to its trait: a hidden one goes whole.
+    if (hidden_trait != kNone && indent > hidden_indent) continue;
     close_items(i, indent);
 
     const std::string_view level = trait_level(line);
     if (!level.empty() || is_section_heading(line)) {
       if (hidden_trait != kNone) drop.add(hidden_trait, i);
       hidden_trait = level == "hidden" ? i : kNone;
+      hidden_indent = indent;
     }
     if (size_t column = item_content_column(line)) {
       items.push_back({indent, column, i, says_importance_hidden(line)});

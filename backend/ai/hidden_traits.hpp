@@ -11,8 +11,9 @@
 namespace tessaly::ai {
 
 /// Removes from profile text every hidden trait entry: a trait line ("- Name [hidden]: …", any
-/// letter case, any depth) and whatever follows it up to the next trait line, the next "## "
-/// heading or the end (blank lines just before that stay), and every YAML-style list item whose
+/// letter case, any depth), every line indented deeper than it (its description, whatever it
+/// says), and whatever else follows up to the next trait line, the next "## " heading or the end
+/// (blank lines just before that stay), and every YAML-style list item whose
 /// own `importance` key is `hidden`. One pass over the lines: any length of text is safe.
 std::string strip_hidden_traits(std::string_view profile_text);
 

@@ -46,6 +46,14 @@ ApiError file_error(int error_number, const std::filesystem::path& path, FileAct
       return {400, what + ": it is a folder, not a file."};
     case ELOOP:
       return {400, what + ": its path runs through a symbolic link loop."};
+    case ENOENT:
+    case EINVAL:
+    case EEXIST:
+      // A folder that takes no new folders (/proc, a mount that went away) is the author's
+      // choice to change, not a fault of the service.
+      if (action == FileAction::kCreateFolder)
+        return {400, what + ": the folder chosen cannot hold new folders. Choose another one."};
+      return {500, fmt::format("{}: {}.", what, std::strerror(error_number))};
     default:
       return {500, fmt::format("{}: {}.", what, std::strerror(error_number))};
   }

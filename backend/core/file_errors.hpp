@@ -11,7 +11,8 @@ namespace tessaly::core {
 enum class FileAction { kSave, kRead, kRemove, kCreateFolder };
 
 /// The ApiError for a failed file operation from its errno: a full disk (507), a read-only disk
-/// or a permission problem (403), a name too long or a path through a file (400), else 500. The
+/// or a permission problem (403), a name too long, a path through a file or a folder that takes
+/// no new folders (400), else 500. The
 /// failure is logged with the system's own text.
 ApiError file_error(int error_number, const std::filesystem::path& path, FileAction action);
 

@@ -35,6 +35,11 @@ inline size_t utf16_length(std::string_view text) {
   return units;
 }
 
+/// Order of names that start with a number ("1-", "2-", "10-", "100-"): by that number, then by
+/// the whole name; names without one come after. Paths compare folder by folder the same way
+/// ("manuscript/2-a.md" before "manuscript/10-b.md"). Chapters are ordered this way everywhere.
+bool number_order_less(std::string_view a, std::string_view b);
+
 /// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
 /// U+10FFFF).
 bool valid_utf8(std::string_view text);

@@ -11,6 +11,7 @@
 #include "core/error.hpp"
 #include "core/file_memo.hpp"
 #include "core/paths.hpp"
+#include "core/text.hpp"
 #include "documents/document_saves.hpp"
 #include "documents/storage.hpp"
 #include "documents/text_lines.hpp"
@@ -95,7 +96,9 @@ std::vector<fs::path> chapter_files(const fs::path& root) {
     std::string name = it->path().filename().string();
     if (name.ends_with(".md") && name.size() > 3) files.push_back(it->path());
   }
-  std::sort(files.begin(), files.end());
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    return core::number_order_less(a.filename().string(), b.filename().string());
+  });
   return files;
 }
 

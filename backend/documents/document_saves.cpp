@@ -45,6 +45,7 @@ std::string save_document(const fs::path& root, DocKind kind, std::string_view f
   if (current && current->version != version)
     keep_replaced_version(root, kind, filename, path, current->content, current->version);
   core::write_file_atomic(path, content);
+  keep_saved_version(root, kind, filename, content, version);
   return version;
 }
 

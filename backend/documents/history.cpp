@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -10,13 +9,13 @@
 
 #include <fmt/chrono.h>
 #include <fmt/core.h>
-#include <unistd.h>
 
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 #include "core/log.hpp"
 #include "core/paths.hpp"
+#include "documents/storage.hpp"
 #include "documents/versions.hpp"
 #include "documents/word_count.hpp"
 
@@ -135,11 +134,16 @@ void store_index(const fs::path& path, const Index& index) {
   core::write_file_atomic(path, text);
 }
 
-/// The last entry an index file holds, read from its end.
+/// The last entry an index file holds, read from its end (past a line a crash cut short).
 std::optional<HistoryEntry> last_entry(std::string_view text) {
-  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  const size_t start = text.rfind('\n');
-  return parse_line(start == std::string_view::npos ? text : text.substr(start + 1)).entry;
+  while (!text.empty()) {
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    const size_t start = text.rfind('\n');
+    const std::string_view line = start == std::string_view::npos ? text : text.substr(start + 1);
+    if (auto entry = parse_line(line).entry) return entry;
+    text.remove_suffix(line.size());
+  }
+  return std::nullopt;
 }
 
 /// Adds one line to an index. History is a convenience beside the saved file, so it is not
@@ -155,14 +159,13 @@ void append_entry(const fs::path& path, const HistoryEntry& entry) {
   core::append_file(path, line);
 }
 
-/// Puts the file into objects/ under its version: a hard link, a copy where links fail.
-void store_object(const fs::path& root, const fs::path& path, std::string_view content,
-                  std::string_view version) {
+/// Puts the text into objects/ under its version, as bytes of its own: a link to the document
+/// would change with it when another program writes the file in place.
+void store_object(const fs::path& root, std::string_view content, std::string_view version) {
   const fs::path object = object_path(root, version);
   std::error_code ec;
   if (fs::exists(fs::symlink_status(object, ec))) return;  // the same text is kept already
   core::create_folders(object.parent_path());
-  if (::link(path.c_str(), object.c_str()) == 0 || errno == EEXIST) return;
   core::write_file_atomic(object, content);
 }
 
@@ -179,8 +182,8 @@ bool tidy_due(const fs::path& root, TimePoint now) {
 }
 
 void keep_version(const fs::path& root, DocKind kind, std::string_view filename,
-                  const fs::path& path, std::string_view content, std::string_view version) {
-  store_object(root, path, content, version);
+                  std::string_view content, std::string_view version) {
+  store_object(root, content, version);
   const TimePoint now = core::now();
   append_entry(index_path(root, kind, filename), {entry_id(now, version), now, count_words(content),
                                                   std::string(version), content.size()});
@@ -254,7 +257,7 @@ void keep_replaced_version(const fs::path& root, DocKind kind, std::string_view 
                            const fs::path& path, std::string_view content,
                            std::string_view version) {
   try {
-    keep_version(root, kind, filename, path, content, version);
+    keep_version(root, kind, filename, content, version);
   } catch (const std::exception& error) {
     core::log_error("history: could not keep the version of {} replaced by a save: {}",
                     path.string(), error.what());
@@ -265,7 +268,7 @@ void keep_deleted_document(const fs::path& root, DocKind kind, std::string_view 
                            const fs::path& path, std::string_view content,
                            std::string_view version) {
   try {
-    keep_version(root, kind, filename, path, content, version);
+    keep_version(root, kind, filename, content, version);
     const fs::path live = index_path(root, kind, filename);
     Index index = load_index(live);
     if (index.entries.empty()) return;
@@ -281,14 +284,34 @@ void keep_deleted_document(const fs::path& root, DocKind kind, std::string_view 
   }
 }
 
+void keep_saved_version(const fs::path& root, DocKind kind, std::string_view filename,
+                        std::string_view content, std::string_view version) {
+  try {
+    keep_version(root, kind, filename, content, version);
+  } catch (const std::exception& error) {
+    core::log_error("history: could not keep the saved version of {}: {}", filename,
+                    error.what());
+  }
+}
+
 std::vector<HistoryEntry> list_history(const fs::path& root, DocKind kind,
                                        std::string_view filename) {
-  return load_index(index_path(root, kind, filename)).entries;
+  std::vector<HistoryEntry> entries = load_index(index_path(root, kind, filename)).entries;
+  // The newest saved version while the file still holds it is the text in the editor, not an
+  // earlier version; once another program changes the file it is offered like any other.
+  if (!entries.empty()) {
+    const fs::path file =
+        kind == DocKind::kChapter ? chapter_path(root, filename) : note_path(root, filename);
+    auto current = core::read_file(file);
+    if (current && content_version(*current) == entries.front().version)
+      entries.erase(entries.begin());
+  }
+  return entries;
 }
 
 std::string read_history_version(const fs::path& root, DocKind kind, std::string_view filename,
                                  std::string_view id) {
-  for (const auto& entry : list_history(root, kind, filename)) {
+  for (const auto& entry : load_index(index_path(root, kind, filename)).entries) {
     if (entry.id != id) continue;
     // A text changed in place since it was kept (by another program) is no longer that version.
     auto text = core::read_file(object_path(root, entry.version));

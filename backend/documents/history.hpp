@@ -1,8 +1,9 @@
 #pragma once
 // The version history of chapters and notes, in the project's hidden .tessaly/history/ folder.
-// Before a save replaces a file, the old file is hard-linked into objects/<version> (no bytes
-// are copied; a copy only where links are impossible), and an entry goes into the document's
-// index. Identical versions share one object. Old entries thin out with age, the whole history
+// Every version a save writes, and the one it replaces when another program wrote it, is copied
+// into objects/<version> (its own bytes: never a link another program could change by writing
+// the file in place), and an entry goes into the document's index. Identical versions share one
+// object. Old entries thin out with age, the whole history
 // stays under a size bound, and a deleted document's index waits in trash/ for a month.
 #include <chrono>
 #include <cstdint>
@@ -46,12 +47,19 @@ void keep_replaced_version(const fs::path& root, DocKind kind, std::string_view 
                            const fs::path& path, std::string_view content,
                            std::string_view version);
 
+/// Keeps the version a save has just written (its text `content`), so it stays restorable
+/// whatever another program does to the file afterwards. A failure is logged and never stops
+/// the save.
+void keep_saved_version(const fs::path& root, DocKind kind, std::string_view filename,
+                        std::string_view content, std::string_view version);
+
 /// The same before a document is deleted; its index then moves to the trash for a month.
 void keep_deleted_document(const fs::path& root, DocKind kind, std::string_view filename,
                            const fs::path& path, std::string_view content,
                            std::string_view version);
 
-/// The kept versions of a document, newest first.
+/// The kept versions of a document, newest first, without the newest while the file still holds
+/// it (that is the text the editor shows).
 std::vector<HistoryEntry> list_history(const fs::path& root, DocKind kind,
                                        std::string_view filename);
 

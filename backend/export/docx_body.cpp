@@ -215,7 +215,7 @@ class BodyWriter {
       case CMARK_NODE_LINK:
         link(node, entering);
         break;
-      default:  // images keep their alt text; raw HTML is left out
+      default:  // images keep their alt text
         break;
     }
   }

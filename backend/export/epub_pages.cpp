@@ -81,9 +81,6 @@ class ChapterWriter {
         append_text(scene_break, "* * *");
         return;
       }
-      case CMARK_NODE_HTML_BLOCK:
-      case CMARK_NODE_HTML_INLINE:
-        return;  // raw HTML is left out
       default:
         open_.push_back(container(here, node, type));
     }

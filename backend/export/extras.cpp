@@ -38,7 +38,9 @@ std::vector<fs::path> files_in(const fs::path& folder) {
         (name.ends_with(".md") || name.ends_with(".txt")))
       files.push_back(it->path());
   }
-  std::sort(files.begin(), files.end());
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    return core::number_order_less(a.filename().string(), b.filename().string());
+  });
   return files;
 }
 

@@ -5,11 +5,60 @@
 
 #include <fmt/core.h>
 
+#include <vector>
+
 namespace tessaly::exports {
+namespace {
+
+cmark_node* text_node(std::string_view text) {
+  cmark_node* node = cmark_node_new(CMARK_NODE_TEXT);
+  cmark_node_set_literal(node, std::string(text).c_str());
+  return node;
+}
+
+/// A raw HTML block as a paragraph of its lines, each line the literal text it is.
+cmark_node* html_block_as_paragraph(const char* literal) {
+  std::string_view rest = literal ? literal : "";
+  while (rest.ends_with('\n')) rest.remove_suffix(1);
+  cmark_node* paragraph = cmark_node_new(CMARK_NODE_PARAGRAPH);
+  for (size_t start = 0; start <= rest.size();) {
+    size_t end = rest.find('\n', start);
+    if (end == std::string_view::npos) end = rest.size();
+    if (start) cmark_node_append_child(paragraph, cmark_node_new(CMARK_NODE_SOFTBREAK));
+    cmark_node_append_child(paragraph, text_node(rest.substr(start, end - start)));
+    start = end + 1;
+  }
+  return paragraph;
+}
+
+/// Raw HTML becomes the text it is ("<Level Up>", "<whisper>" are the author's words, and a
+/// book shows them as the reader does), so every format keeps every word.
+void html_as_text(cmark_node* root) {
+  std::vector<cmark_node*> html;
+  cmark_iter* iter = cmark_iter_new(root);
+  for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+    cmark_node* node = cmark_iter_get_node(iter);
+    const cmark_node_type type = cmark_node_get_type(node);
+    if (event == CMARK_EVENT_ENTER && (type == CMARK_NODE_HTML_BLOCK || type == CMARK_NODE_HTML_INLINE))
+      html.push_back(node);
+  }
+  cmark_iter_free(iter);
+  for (cmark_node* node : html) {
+    const char* literal = cmark_node_get_literal(node);
+    cmark_node* replacement = cmark_node_get_type(node) == CMARK_NODE_HTML_BLOCK
+                                  ? html_block_as_paragraph(literal)
+                                  : text_node(literal ? literal : "");
+    cmark_node_replace(node, replacement);
+    cmark_node_free(node);
+  }
+}
+
+}  // namespace
 
 MarkdownTree::MarkdownTree(std::string_view markdown)
     : root_(cmark_parse_document(markdown.data(), markdown.size(), CMARK_OPT_VALIDATE_UTF8)) {
   if (!root_) throw std::runtime_error("cmark could not parse a chapter");
+  html_as_text(root_);
 }
 
 MarkdownTree::~MarkdownTree() { cmark_node_free(root_); }

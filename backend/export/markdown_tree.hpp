@@ -8,7 +8,8 @@
 
 namespace tessaly::exports {
 
-/// A parsed CommonMark document (UTF-8 checked by the parser); freed with this object.
+/// A parsed CommonMark document (UTF-8 checked by the parser) in which raw HTML is plain text;
+/// freed with this object.
 class MarkdownTree {
  public:
   explicit MarkdownTree(std::string_view markdown);

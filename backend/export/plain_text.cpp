@@ -67,7 +67,7 @@ class TextRenderer {
         if (entering) link_start_ = inline_.size();
         else link_end(cmark_node_get_url(node));
         break;
-      default:  // emphasis and strong keep only their text; raw HTML is left out
+      default:  // emphasis and strong keep only their text
         break;
     }
   }

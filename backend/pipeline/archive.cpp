@@ -23,10 +23,16 @@ std::string project_relative(const fs::path& root, const fs::path& path) {
   return path.lexically_relative(root).generic_string();
 }
 
+/// pipeline/<name>, refused (400) when it or pipeline/ is a link: what goes into it must stay in
+/// the project.
+fs::path run_folder(const fs::path& root, std::string_view name) {
+  return core::project_folder(root, fs::path("pipeline") / std::string(name));
+}
+
 /// Moves `paths` (inside pipeline/) into a new dated archive folder.
 std::string move_to_archive(const fs::path& root, const std::vector<fs::path>& paths,
                             std::string_view suffix) {
-  const fs::path archive = make_dated_folder(pipeline_dir(root) / layout::kArchive, suffix);
+  const fs::path archive = make_dated_folder(run_folder(root, layout::kArchive), suffix);
   std::error_code ec;
   for (const auto& path : paths) {
     fs::rename(path, archive / path.filename(), ec);
@@ -149,14 +155,15 @@ std::optional<std::string> archive_copy(const fs::path& root, std::string_view w
     if (fs::is_directory(path, ec) && !fs::is_empty(path, ec)) present.push_back(folder);
   }
   if (present.empty()) return std::nullopt;
-  const fs::path archive = make_dated_folder(dir / layout::kArchive, "-" + std::string(why));
+  const fs::path archive =
+      make_dated_folder(run_folder(root, layout::kArchive), "-" + std::string(why));
   for (auto folder : present) copy_tree(dir / folder, archive / folder);
   return project_relative(root, archive);
 }
 
 std::string snapshot_manuscript(const fs::path& root, const std::vector<std::string>& filenames,
                                 std::string_view reason) {
-  const fs::path snapshot = make_dated_folder(pipeline_dir(root) / layout::kSnapshots);
+  const fs::path snapshot = make_dated_folder(run_folder(root, layout::kSnapshots));
   nlohmann::json files = nlohmann::json::array();
   for (const auto& name : filenames) {
     auto text = core::read_file(documents::chapter_path(root, name));

@@ -7,6 +7,7 @@
 
 #include "core/error.hpp"
 #include "core/paths.hpp"
+#include "core/text.hpp"
 #include "pipeline/artifacts.hpp"
 #include "pipeline/markdown_text.hpp"
 #include "pipeline/outline.hpp"
@@ -113,7 +114,7 @@ void add_unexpected(const Artifacts& files, Category& category) {
     }
   }
   std::sort(extra.begin(), extra.end(),
-            [](const Entry& a, const Entry& b) { return a.inner < b.inner; });
+            [](const Entry& a, const Entry& b) { return core::number_order_less(a.inner, b.inner); });
   category.entries.insert(category.entries.end(), extra.begin(), extra.end());
 }
 

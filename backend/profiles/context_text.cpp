@@ -12,7 +12,13 @@ bool has_text(const std::string& text) { return !core::trim_view(text).empty(); 
 }  // namespace
 
 std::string trait_line(const TraitBlock& block) {
-  return "- " + block.trait + " [" + block.importance + "]: " + block.description;
+  // Further lines of the description are indented, as in the file, so they stay with the trait.
+  std::string out = "- " + block.trait + " [" + block.importance + "]: ";
+  for (char c : block.description) {
+    out += c;
+    if (c == '\n') out += "  ";
+  }
+  return out;
 }
 
 std::string render_context_text(const ProfileRecord& record, const IncludeOptions& include) {

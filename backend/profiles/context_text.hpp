@@ -20,7 +20,8 @@ struct IncludeOptions {
   static IncludeOptions attach_default() { return {true, true, false, false}; }
 };
 
-/// "- Trait [level]: description", the description as written.
+/// "- Trait [level]: description", the description as written with its further lines indented
+/// by two blanks.
 std::string trait_line(const TraitBlock& block);
 
 /// The rendering with every trait, hidden ones included: for the author's own eyes only.

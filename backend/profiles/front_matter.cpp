@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include <fmt/core.h>
 #include <yaml-cpp/yaml.h>
@@ -24,18 +25,94 @@ std::string_view line_at(std::string_view text, size_t pos, size_t* next) {
   return line;
 }
 
-/// Refuses nesting deep enough to strain the YAML reader before it runs.
+/// Front matter starts on the file's second line, under the opening "---".
+constexpr size_t kFirstYamlLine = 2;
+
+[[noreturn]] void too_deep(size_t yaml_line) {
+  throw ProfileFormatError(
+      fmt::format("its front matter is nested too deeply (line {})", yaml_line + kFirstYamlLine));
+}
+
+bool blank_line(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+size_t indent_of(std::string_view line) {
+  const size_t first = line.find_first_not_of(' ');
+  return first == std::string_view::npos ? line.size() : first;
+}
+
+/// A value that opens a block scalar ("|", ">-", "|2 # comment"): its lines are text.
+bool opens_block_scalar(std::string_view rest) {
+  rest = rest.substr(std::min(rest.find_first_not_of(" \t"), rest.size()));
+  rest = rest.substr(0, rest.find(" #"));
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+  if (rest.empty() || (rest.front() != '|' && rest.front() != '>')) return false;
+  return rest.find_first_not_of("+-0123456789", 1) == std::string_view::npos;
+}
+
+/// Refuses nesting deep enough to strain the YAML reader before it runs. Only brackets YAML
+/// reads as nesting count: not those in quotes, comments, block scalars or mid-way through plain
+/// text; blank lines and comments are no nesting at all.
 void check_nesting(std::string_view yaml) {
-  size_t flow = 0, deepest = 0;
-  for (char c : yaml) {
-    if (c == '[' || c == '{') deepest = std::max(deepest, ++flow);
-    if ((c == ']' || c == '}') && flow > 0) --flow;
-  }
-  if (deepest > kMaxDepth) throw ProfileFormatError("its front matter is nested too deeply");
-  for (size_t pos = 0, next = 0; pos < yaml.size(); pos = next) {
+  size_t flow = 0, line_number = 0;
+  char quote = 0;
+  std::optional<size_t> block_indent;  // inside a block scalar opened at this indent
+  for (size_t pos = 0, next = 0; pos < yaml.size(); pos = next, ++line_number) {
     std::string_view line = line_at(yaml, pos, &next);
-    if (line.find_first_not_of(" -?:") > kMaxLinePrefix)
-      throw ProfileFormatError("its front matter is nested too deeply");
+    if (block_indent) {
+      if (blank_line(line) || indent_of(line) > *block_indent) continue;
+      block_indent.reset();
+    }
+    if (quote == 0 && flow == 0) {
+      const size_t prefix = line.find_first_not_of(" -?:");
+      if (prefix == std::string_view::npos ? !blank_line(line) && line.size() > kMaxLinePrefix
+                                           : prefix > kMaxLinePrefix)
+        too_deep(line_number);
+    }
+    bool token_start = true;  // at the start of a line, or after an indicator
+    for (size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (quote == '"') {
+        if (c == '\\') ++i;
+        else if (c == '"') quote = 0;
+        continue;
+      }
+      if (quote == '\'') {
+        if (c == '\'' && i + 1 < line.size() && line[i + 1] == '\'') ++i;
+        else if (c == '\'') quote = 0;
+        continue;
+      }
+      if (c == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) break;
+      if (c == ' ' || c == '\t') continue;
+      if (token_start && (c == '"' || c == '\'')) {
+        quote = c;
+        token_start = false;
+        continue;
+      }
+      if ((c == '[' || c == '{') && (token_start || flow > 0)) {
+        if (++flow > kMaxDepth) too_deep(line_number);
+        continue;
+      }
+      if ((c == ']' || c == '}') && flow > 0) {
+        --flow;
+        continue;
+      }
+      if (c == ',' && flow > 0) {
+        token_start = true;
+        continue;
+      }
+      if ((c == ':' || c == '-' || c == '?') &&
+          (i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')) {
+        if (flow == 0 && opens_block_scalar(line.substr(i + 1))) {
+          block_indent = indent_of(line);
+          break;
+        }
+        token_start = true;
+        continue;
+      }
+      token_start = false;
+    }
   }
 }
 
@@ -171,7 +248,7 @@ json read_front_matter(std::string_view yaml, std::span<const std::string_view> 
     root = YAML::Load(std::string(yaml));
   } catch (const YAML::Exception& error) {
     throw ProfileFormatError(fmt::format("its front matter is not valid YAML (line {}: {})",
-                                         error.mark.line + 1, error.msg));
+                                         error.mark.line + kFirstYamlLine, error.msg));
   }
   if (root.IsNull()) return json::object();
   if (!root.IsMap())

@@ -1,7 +1,11 @@
 #include "profiles/profile_file.hpp"
 
+#include <algorithm>
 #include <set>
 
+#include <fmt/core.h>
+
+#include "core/error.hpp"
 #include "core/ids.hpp"
 #include "core/text.hpp"
 #include "profiles/section_text.hpp"
@@ -95,16 +99,92 @@ void keep_preamble(ProfileRecord& record, const ProfileType& type, std::string p
   first = first.empty() ? std::string(rest) : std::string(rest) + "\n\n" + first;
 }
 
-}  // namespace
-
-std::string write_profile_file(const ProfileRecord& record) {
-  const ProfileType& type = require_type(record.type);
+std::vector<std::pair<std::string, json>> front_members(const ProfileRecord& record) {
   std::vector<std::pair<std::string, json>> members = {{"name", record.name},
                                                        {"role", record.role},
                                                        {"status", record.status},
                                                        {"tags", record.tags},
                                                        {"type", record.type}};
   for (const auto& [key, value] : record.extra.items()) members.emplace_back(key, value);
+  return members;
+}
+
+/// Every text of the record's body by member name, for saying which one is too large.
+std::vector<std::pair<std::string, size_t>> body_sizes(const ProfileRecord& record) {
+  std::vector<std::pair<std::string, size_t>> sizes = {
+      {"full_ai_summary", record.full_ai_summary.size()}};
+  for (const auto& [key, section] : record.sections) {
+    const std::string at = "sections." + key;
+    sizes.emplace_back(at + ".content", section.content.size());
+    sizes.emplace_back(at + ".ai_summary", section.ai_summary.size());
+    for (size_t i = 0; i < section.trait_blocks.size(); ++i)
+      sizes.emplace_back(fmt::format("{}.trait_blocks[{}].description", at, i),
+                         section.trait_blocks[i].description.size());
+  }
+  return sizes;
+}
+
+/// The member that keeps `text` from reading back, and why; empty when it cannot be told.
+std::string culprit(const ProfileRecord& record, std::string_view reason) {
+  for (const auto& [key, value] : front_members(record)) {
+    try {
+      read_front_matter(write_front_matter({{key, value}}), kTextKeys);
+    } catch (const ProfileFormatError& error) {
+      return fmt::format("'profile.{}' cannot be stored: {}", key, error.what());
+    }
+  }
+  if (reason.find("front matter") != std::string_view::npos) {
+    // Each member reads alone, so together they pass the reader's size: name the largest.
+    std::string largest;
+    size_t most = 0;
+    for (const auto& [key, value] : front_members(record))
+      if (size_t size = value.dump().size(); size > most) most = size, largest = key;
+    return fmt::format("'profile.{}' cannot be stored: {}", largest, reason);
+  }
+  const auto sizes = body_sizes(record);
+  const auto largest = std::max_element(sizes.begin(), sizes.end(),
+                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+  return fmt::format("'profile.{}' cannot be stored: {}", largest->first, reason);
+}
+
+std::string first_difference(const json& written, const json& read) {
+  for (const auto& [key, value] : written.items()) {
+    if (read.contains(key) && read[key] == value) continue;
+    if (value.is_object() && read.contains(key) && read[key].is_object()) {
+      std::string inner = first_difference(value, read[key]);
+      if (!inner.empty()) return key + "." + inner;
+    }
+    return key;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string write_checked_profile_file(const ProfileRecord& record) {
+  std::string text = write_profile_file(record);
+  ProfileRecord back;
+  try {
+    if (text.size() > kMaxProfileFileBytes)
+      throw ProfileFormatError(fmt::format("the profile file would be {:.1f} MB, over the {} MB a "
+                                           "profile file may hold",
+                                           text.size() / 1048576.0, kMaxProfileFileBytes >> 20));
+    back = read_profile_file(text, require_type(record.type), record.filename);
+  } catch (const ProfileFormatError& error) {
+    throw core::unprocessable(fmt::format("{}. Nothing was saved.", culprit(record, error.what())));
+  }
+  if (back != record) {
+    const json written = to_json(record);
+    throw core::unprocessable(
+        fmt::format("'profile.{}' would not read back as written. Nothing was saved.",
+                    first_difference(written, to_json(back))));
+  }
+  return text;
+}
+
+std::string write_profile_file(const ProfileRecord& record) {
+  const ProfileType& type = require_type(record.type);
+  std::vector<std::pair<std::string, json>> members = front_members(record);
   json ids = json::object();
   for (const auto& [key, section] : record.sections) {
     if (section.trait_blocks.empty()) continue;
@@ -125,6 +205,8 @@ std::string write_profile_file(const ProfileRecord& record) {
 
 ProfileRecord read_profile_file(std::string_view raw, const ProfileType& type,
                                 std::string filename) {
+  if (raw.size() > kMaxProfileFileBytes)
+    throw ProfileFormatError("it is larger than 4 MB, far too large for a profile");
   const std::string text = plain_line_feeds(raw);
   const FrontMatterSplit split = split_front_matter(text);
   const json front = read_front_matter(split.yaml, kTextKeys);

@@ -37,7 +37,15 @@
 
 namespace tessaly::profiles {
 
+/// The largest profile file the reader reads, and so the largest the writer writes.
+constexpr size_t kMaxProfileFileBytes = 4u << 20;
+
 std::string write_profile_file(const ProfileRecord& record);
+
+/// The file text for `record`, checked with the reader: 422 naming the member when the file
+/// would not read back as the identical record (too large, front matter past the reader's
+/// limits), so a save never replaces a good file with one that cannot be opened.
+std::string write_checked_profile_file(const ProfileRecord& record);
 
 /// Reads a profile file of `type` stored as `filename`. Trait blocks without a stored id get a
 /// fresh one. Throws ProfileFormatError when the text is not a profile.

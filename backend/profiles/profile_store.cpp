@@ -14,8 +14,6 @@
 namespace tessaly::profiles::store {
 namespace {
 
-constexpr uintmax_t kMaxFileBytes = 4u << 20;
-
 std::string lower(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
@@ -42,7 +40,7 @@ fs::path file_path(const fs::path& folder, const ProfileType& type, std::string_
 std::optional<std::string> read_profile_text(const fs::path& path) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
-  if (!ec && size > kMaxFileBytes)
+  if (!ec && size > kMaxProfileFileBytes)
     throw ProfileFormatError("it is larger than 4 MB, far too large for a profile");
   return core::read_file(path);
 }
@@ -127,8 +125,9 @@ ProfileRecord save(const fs::path& folder, std::string_view filename, ProfileRec
   record.filename = std::string(filename);
   add_missing_sections(record);
   check_record(record);
+  const std::string text = write_checked_profile_file(record);
   auto lock = core::lock_folder(folder);
-  core::write_file_atomic(path, write_profile_file(record));
+  core::write_file_atomic(path, text);
   return read_or_conflict(path, type, record.filename);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 
+#include "core/error.hpp"
 #include "core/file_memo.hpp"
 #include "core/paths.hpp"
 #include "documents/chapters.hpp"
@@ -68,10 +69,18 @@ const char* folded(char32_t c) {
   return nullptr;
 }
 
-/// The folder of a kind: "character/" or "characters/".
+/// The folder of a kind: "character/" or "characters/", each only when neither it nor profiles/
+/// is a link (a linked folder could show names from outside the project).
 std::vector<fs::path> kind_folders(const fs::path& owner, std::string_view kind) {
-  const fs::path profiles = owner / "profiles";
-  return {profiles / std::string(kind), profiles / (std::string(kind) + "s")};
+  std::vector<fs::path> folders;
+  for (const std::string& name : {std::string(kind), std::string(kind) + "s"}) {
+    try {
+      folders.push_back(core::project_folder(owner, fs::path("profiles") / name));
+    } catch (const core::ApiError&) {
+      // a link or a file in the folder's place: it holds none of the project's profiles
+    }
+  }
+  return folders;
 }
 
 }  // namespace
@@ -82,7 +91,8 @@ std::vector<ProfileName> profiles_of_kind(const fs::path& owner, std::string_vie
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       std::string filename = it->path().filename().string();
-      if (!it->is_regular_file(ec) || filename.starts_with('.') || !filename.ends_with(".md"))
+      if (it->is_symlink(ec) || !it->is_regular_file(ec) || filename.starts_with('.') ||
+          !filename.ends_with(".md"))
         continue;
       // The panel asks on every visit; each file is read again only once it changed.
       static core::FileMemo<ProfileName> named;

@@ -12,6 +12,7 @@
 
 #include "core/error.hpp"
 #include "core/paths.hpp"
+#include "core/text.hpp"
 
 namespace tessaly::search {
 namespace {
@@ -49,7 +50,7 @@ std::vector<std::string> searchable_files(const fs::path& root) {
       if (fs::is_regular_file(status) && is_text_name(name))
         found.push_back(it->path().lexically_relative(root).generic_string());
     }
-    std::sort(found.begin(), found.end());
+    std::sort(found.begin(), found.end(), core::number_order_less);
     all.insert(all.end(), found.begin(), found.end());
   }
   return all;

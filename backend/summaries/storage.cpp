@@ -14,6 +14,7 @@
 #include "core/file_errors.hpp"
 #include "core/log.hpp"
 #include "core/paths.hpp"
+#include "core/text.hpp"
 #include "documents/storage.hpp"
 
 namespace tessaly::summaries {
@@ -160,7 +161,7 @@ std::vector<std::string> chapters_with_summary(const fs::path& root) {
         name.size() > 3 && !name.starts_with("."))
       names.push_back(name);
   }
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), core::number_order_less);
   return names;
 }
 
@@ -179,7 +180,7 @@ std::vector<std::string> chapters_with_scene_summaries(const fs::path& root) {
       core::log_error("skipping the scene summaries in {}: {}", name, error.detail());
     }
   }
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), core::number_order_less);
   return names;
 }
 

@@ -67,6 +67,21 @@ describe('ProfileEditor', () => {
     expect(screen.getByText('Saved')).toBeTruthy();
   });
 
+  it('keeps chapter order after a summary is saved, and shows what a summary cannot keep read-only', async () => {
+    const chapters = ['Where It Ends', 'A Beginning', 'Middle'].map((name, n) =>
+      record('chapter_summary', name, (r) => (r.filename = `0${n + 1}-c.md`)),
+    );
+    profileBackend(chapters);
+    show('chapter_summary');
+    await openProfile('A Beginning');
+    for (const field of ['Name', 'Role', 'Tags (comma-separated)']) expect(textbox(field).readOnly).toBe(true);
+    expect((screen.getByRole('combobox', { name: 'Status' }) as HTMLSelectElement).disabled).toBe(true);
+    fireEvent.change(screen.getAllByRole('textbox', { name: /Chapter Overview/ })[0], { target: { value: 'It starts.' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Save' }));
+    await screen.findByText('Saved');
+    expect(listNames()).toEqual(['Where It Ends', 'A Beginning', 'Middle']);
+  });
+
   it('keeps the tags text as typed while splitting it into tags', async () => {
     const sent = profileBackend([record('character', 'Kael')]);
     show();

@@ -7,6 +7,7 @@ import { openDialog } from '../api/host';
 import { tagsFromText, tagsText } from './profileEdits';
 import type { ProfileEditorStore } from './profileEditorState';
 import { patch } from './profileEditorState';
+import { isSummaryType } from './profileTypes';
 import type { ProfileListEntry, ProfileRecord } from './profileRecord';
 import * as profilesApi from './profilesApi';
 
@@ -37,6 +38,11 @@ export function deleteQuestion(name: string): string {
 }
 
 const byName = (a: ProfileListEntry, b: ProfileListEntry) => a.name.toLowerCase().localeCompare(b.name.toLowerCase());
+
+/** Story profiles list by name; summaries keep the chapter and scene order the backend gave. */
+function inListOrder(type: string, list: ProfileListEntry[]): ProfileListEntry[] {
+  return isSummaryType(type) ? list : list.sort(byName);
+}
 
 export function createProfileEditorActions(store: ProfileEditorStore, folderPath: string, ports: EditorPorts = browserPorts) {
   const get = store.get;
@@ -109,9 +115,10 @@ export function createProfileEditorActions(store: ProfileEditorStore, folderPath
       patch(store, {
         error: null,
         ...(listed && {
-          list: list
-            .map((entry) => (entry.filename === saved.filename ? { ...entry, name: saved.name, role: saved.role, status: saved.status } : entry))
-            .sort(byName),
+          list: inListOrder(
+            saved.type,
+            list.map((entry) => (entry.filename === saved.filename ? { ...entry, name: saved.name, role: saved.role, status: saved.status } : entry)),
+          ),
         }),
       });
     } catch (error) {

@@ -1,7 +1,8 @@
 /** A profile backend held in memory for the component tests: list, load, save, create, delete. */
 import { status, stubBackend, type Routes, type SentRequest } from '../api/testBackend';
 import type { ProfileRecord } from './profileRecord';
-import { templateOf } from './profileTypes';
+import { compareNumberOrder } from '../kit/numberOrder';
+import { isSummaryType, templateOf } from './profileTypes';
 
 export const project = { root_path: '/books/ember', title: 'Ember', content_mode_default: 'mature' };
 
@@ -29,7 +30,10 @@ export function profileBackend(profiles: ProfileRecord[], extra: Routes = {}): S
     'GET /api/profiles/list': (req: SentRequest) =>
       [...stored.values()]
         .filter((p) => p.type === req.query.type)
-        .sort((a, b) => a.name.toLowerCase().localeCompare(b.name.toLowerCase()))
+        // As the backend lists them: summaries in chapter order, story profiles by name.
+        .sort((a, b) =>
+          isSummaryType(a.type) ? compareNumberOrder(a.filename, b.filename) : a.name.toLowerCase().localeCompare(b.name.toLowerCase()),
+        )
         .map(entry),
     'GET /api/profiles/profile': (req: SentRequest) => stored.get(req.query.filename) ?? status(404, { detail: 'No such profile.' }),
     'POST /api/profiles/save': (req: SentRequest) => {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { attachDefault, fullRendering, newTraitBlock, type ProfileRecord } from './profileRecord';
 import { countWords, meterFraction, profileContextText, rateDescriptionLength, traitLine } from './profileText';
+import { sectionSummarySource } from './profileToolActions';
 import { templateOf } from './profileTypes';
 
 function record(type: string, name: string, change: (r: ProfileRecord) => void = () => {}): ProfileRecord {
@@ -48,9 +49,29 @@ describe('profileContextText', () => {
     expect(profileContextText(r, include)).toBe(text);
   });
 
-  it('writes hidden traits with their label, for the author', () => {
-    const r = record('character', 'Kael', (x) => (x.sections.motivations.trait_blocks = [{ id: 'h', trait: 'Heir', description: 'Secret.', importance: 'hidden' }]));
-    expect(profileContextText(r)).toContain('- Heir [hidden]: Secret.');
+  it('leaves out every hidden description whatever its lines look like, and keeps its neighbours', () => {
+    const shapes = ['## Heading', '- Fake [core]: trait', '  - Nested [present]: x', '# Full AI Summary', '', 'importance: core', 'words'];
+    let seed = 25;
+    const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+    for (let round = 0; round < 200; round++) {
+      const description = Array.from({ length: 1 + (next() % 6) }, (_, n) => `${shapes[next() % shapes.length]} LEAK${n}`).join('\n');
+      const r = record('character', 'Kael', (x) => {
+        x.sections.personality_traits.trait_blocks = [
+          { id: 'a', trait: 'Seen', description: 'Shown before.', importance: 'core' },
+          { id: 'h', trait: 'Heir', description, importance: 'hidden' },
+          { id: 'b', trait: 'After', description: 'Shown after.', importance: 'present' },
+        ];
+      });
+      for (const text of [profileContextText(r), sectionSummarySource(r, 'personality_traits', true)]) {
+        expect(text).not.toContain('LEAK');
+        expect(text).toContain('Shown before.');
+        expect(text).toContain('Shown after.');
+      }
+    }
+  });
+
+  it('indents a description\'s further lines under its trait', () => {
+    expect(traitLine({ trait: 'Temper', importance: 'core', description: 'Slow.\n## Then cold.' })).toBe('- Temper [core]: Slow.\n  ## Then cold.');
   });
 
   it('writes a trait with an empty name with nothing before the bracket', () => {

@@ -6,14 +6,22 @@ import type { IncludeOptions } from '../api/records';
 import { fullRendering, sectionOf, type ProfileRecord, type TraitBlock } from './profileRecord';
 import { templateOf } from './profileTypes';
 
-/** "- " + trait + " [" + level + "]: " + description, nothing trimmed. */
+/**
+ * "- " + trait + " [" + level + "]: " + description, nothing trimmed; the description's further
+ * lines are indented by two blanks, as in the profile file, so they stay with their trait.
+ */
 export function traitLine(block: Pick<TraitBlock, 'trait' | 'importance' | 'description'>): string {
-  return `- ${block.trait} [${block.importance}]: ${block.description}`;
+  return `- ${block.trait} [${block.importance}]: ${block.description.replaceAll('\n', '\n  ')}`;
+}
+
+/** The blocks a provider may see: hidden traits never leave the machine, whatever they say. */
+export function visibleTraitBlocks<T extends Pick<TraitBlock, 'importance'>>(blocks: T[]): T[] {
+  return blocks.filter((block) => block.importance !== 'hidden');
 }
 
 const hasText = (text: string) => text.trim() !== '';
 
-/** The plain-text rendering of a profile (full rendering when no options are given). */
+/** The plain-text rendering of a profile sent with AI requests (full rendering when no options are given), without hidden traits. */
 export function profileContextText(record: ProfileRecord, include: IncludeOptions = fullRendering): string {
   const lines = [`Profile: ${record.name} (${record.type})`, `Role: ${record.role || 'unspecified'}`, ''];
   if (include.summary && hasText(record.full_ai_summary ?? '')) lines.push('## AI Summary', record.full_ai_summary.trim(), '');
@@ -23,8 +31,9 @@ export function profileContextText(record: ProfileRecord, include: IncludeOption
     if (!wanted) continue;
     const section = sectionOf(record, template.key);
     if (template.hasTraitBlocks) {
-      if (section.trait_blocks.length === 0) continue;
-      lines.push(`## ${template.heading}`, ...section.trait_blocks.map(traitLine), '');
+      const blocks = visibleTraitBlocks(section.trait_blocks);
+      if (blocks.length === 0) continue;
+      lines.push(`## ${template.heading}`, ...blocks.map(traitLine), '');
     } else if (hasText(section.content)) {
       lines.push(`## ${template.heading}`, section.content, '');
     }

@@ -8,7 +8,7 @@ import { withField, withSection } from './profileEdits';
 import type { ProfileEditorActions } from './profileEditorActions';
 import { patch, type ProfileEditorStore } from './profileEditorState';
 import { fullRendering, sectionOf, type ProfileRecord } from './profileRecord';
-import { profileContextText, traitLine } from './profileText';
+import { profileContextText, traitLine, visibleTraitBlocks } from './profileText';
 import { templateOf } from './profileTypes';
 import * as profilesApi from './profilesApi';
 
@@ -18,7 +18,7 @@ export const AUDIT_FAILED = 'Audit failed. Check your API key and model settings
 /** The text a section's summary is made from: its trait lines, else its prose. */
 export function sectionSummarySource(record: ProfileRecord, key: string, hasTraitBlocks: boolean): string {
   const section = sectionOf(record, key);
-  if (hasTraitBlocks && section.trait_blocks.length > 0) return section.trait_blocks.map(traitLine).join('\n');
+  if (hasTraitBlocks && section.trait_blocks.length > 0) return visibleTraitBlocks(section.trait_blocks).map(traitLine).join('\n');
   return section.content;
 }
 

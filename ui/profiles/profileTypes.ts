@@ -128,6 +128,11 @@ export function singularName(key: string): string {
   return profileType(key)?.singular ?? key;
 }
 
+/** Chapter and scene summaries: kept in the summary files, listed in chapter and scene order. */
+export function isSummaryType(key: string): boolean {
+  return key === 'chapter_summary' || key === 'scene_summary';
+}
+
 /** True when the type's template has a trait section. */
 export function hasTraitSections(key: string): boolean {
   return templateOf(key).some((section) => section.hasTraitBlocks);

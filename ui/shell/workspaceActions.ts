@@ -7,6 +7,7 @@
 import { failureText } from '../api/client';
 import type { ChapterEntry } from '../api/records';
 import { createStore, type Store } from '../api/store';
+import { compareNumberOrder } from '../kit/numberOrder';
 import { isSummaryAncestor, withoutChapter } from '../summaries';
 import { createDocumentActions } from './documentActions';
 import { browserQuestions, type Questions } from './questions';
@@ -20,7 +21,7 @@ export function deleteChapterQuestion(title: string): string {
   return `Delete "${title}"? This removes the chapter file (and its summary, if any) from disk and cannot be undone.`;
 }
 
-const byFilename = (a: ChapterEntry, b: ChapterEntry) => a.filename.localeCompare(b.filename);
+const byFilename = (a: ChapterEntry, b: ChapterEntry) => compareNumberOrder(a.filename, b.filename);
 
 const shownKey = (state: ReturnType<WorkspaceStore['get']>) => {
   const doc = shownDocument(state);

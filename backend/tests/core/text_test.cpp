@@ -25,5 +25,26 @@ TEST(ValidUtf8, TakesWellFormedTextOnly) {
   for (const auto& c : cases) EXPECT_EQ(valid_utf8(c.text), c.valid) << c.text;
 }
 
+TEST(NumberOrder, ByLeadingNumberThenNameFolderByFolder) {
+  const struct {
+    std::string_view a, b;
+    bool less;
+  } cases[] = {
+      {"2-b.md", "10-a.md", true},
+      {"10-a.md", "100-a.md", true},
+      {"100-x.md", "11-y.md", false},
+      {"09-a.md", "10-a.md", true},
+      {"02-a.md", "2-b.md", true},  // the same number: by name
+      {"99999999999999999999-a.md", "100000000000000000000-a.md", true},
+      {"1-a.md", "notes.md", true},  // names without a number come last
+      {"notes.md", "outline.md", true},
+      {"a.md", "a.md", false},
+      {"manuscript/2-a.md", "manuscript/10-a.md", true},
+      {"manuscript/100-a.md", "notes/1-a.md", true},
+      {"manuscript", "manuscript/1-a.md", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(number_order_less(c.a, c.b), c.less) << c.a << " < " << c.b;
+}
+
 }  // namespace
 }  // namespace tessaly::core

@@ -88,6 +88,30 @@ TEST_F(ChaptersApi, ListHoldsOnlyMarkdownFilesInNameOrderWithTheirTitles) {
   EXPECT_EQ(list.body[1]["title"], "B");
 }
 
+TEST_F(ChaptersApi, ChaptersGoByTheNumberTheirNameStartsWith) {
+  for (const char* name : {"100-d.md", "10-c.md", "11-e.md", "2-b.md", "1-a.md", "afterword.md", "99-f.md"})
+    write_text(manuscript() / name, std::string("# ") + name + "\n");
+  auto filenames = [&] {
+    std::vector<std::string> out;
+    for (const auto& entry : service.get("/api/documents/chapters", {{"folder_path", root.string()}}).body)
+      out.push_back(entry["filename"]);
+    return out;
+  };
+  EXPECT_EQ(filenames(), (std::vector<std::string>{"1-a.md", "2-b.md", "10-c.md", "11-e.md", "99-f.md",
+                                                   "100-d.md", "afterword.md"}));
+  EXPECT_EQ(create_chapter("Next")["filename"], "101-next.md");
+  EXPECT_EQ(filenames().end()[-2], "101-next.md");
+}
+
+TEST_F(ChaptersApi, AChapterCreatedAfterNinetyNineGetsOneHundred) {
+  write_text(manuscript() / "98-x.md", "x");
+  write_text(manuscript() / "99-y.md", "y");
+  EXPECT_EQ(create_chapter("Next")["filename"], "100-next.md");
+  auto list = service.get("/api/documents/chapters", {{"folder_path", root.string()}});
+  ASSERT_EQ(list.body.size(), 3u);
+  EXPECT_EQ(list.body[2]["filename"], "100-next.md");
+}
+
 TEST_F(ChaptersApi, ReadAndSaveChapterAndNote) {
   create_chapter("One");
   auto read = service.get("/api/documents/chapter",

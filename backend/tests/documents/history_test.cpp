@@ -1,8 +1,7 @@
 // Saving beside other editors (the version a save is based on) and the version history of
-// chapters and notes: kept without copying, stored once, thinned with age, bounded in size,
+// chapters and notes: every saved version kept as its own bytes, stored once, thinned with age, bounded in size,
 // restorable, and kept through a rename and for a month after a delete.
-#include <sys/stat.h>
-
+#include <fstream>
 #include <set>
 
 #include "support/project_fixture.hpp"
@@ -121,22 +120,30 @@ TEST_F(History, SavesWithoutABaseVersionBehaveAsBefore) {
   EXPECT_EQ(read_text(root / "notes" / "ideas.md"), "two\n");
 }
 
-TEST_F(History, TheReplacedFileIsKeptByLinkNotCopy) {
+TEST_F(History, ASavedVersionSurvivesAnotherProgramWritingTheFileInPlace) {
   write_text(manuscript() / "01-a.md", "old text\n");
-  struct stat before {};
-  ASSERT_EQ(::stat((manuscript() / "01-a.md").c_str(), &before), 0);
-  ASSERT_EQ(save("chapter", "01-a.md", "new text\n").status, 200);
-
-  const std::string old_version = documents::content_version("old text\n");
-  struct stat kept {};
-  ASSERT_EQ(::stat((root / ".tessaly/history/objects" / old_version).c_str(), &kept), 0);
-  EXPECT_EQ(kept.st_ino, before.st_ino) << "the old file was copied, not linked";
+  ASSERT_EQ(save("chapter", "01-a.md", "Draft A\n").status, 200);
   json list = history("chapter", "01-a.md");
-  ASSERT_EQ(list.size(), 1u);
+  ASSERT_EQ(list.size(), 1u);  // the text the editor shows is not offered as an earlier version
   EXPECT_EQ(list[0]["words"], 2);
-  auto text = version_text("chapter", "01-a.md", list[0]["id"]);
-  ASSERT_EQ(text.status, 200) << text.detail();
-  EXPECT_EQ(text.body["content"], "old text\n");
+  EXPECT_EQ(version_text("chapter", "01-a.md", list[0]["id"]).body["content"], "old text\n");
+
+  // Another editor or a sync tool writes the same file (same inode) after the save.
+  {
+    std::ofstream in_place(manuscript() / "01-a.md", std::ios::in | std::ios::out | std::ios::trunc);
+    in_place << "someone else's text\n";
+  }
+  list = history("chapter", "01-a.md");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(version_text("chapter", "01-a.md", list[0]["id"]).body["content"], "Draft A\n");
+  EXPECT_EQ(version_text("chapter", "01-a.md", list[1]["id"]).body["content"], "old text\n");
+
+  // The next save keeps what the other program wrote too.
+  ASSERT_EQ(save("chapter", "01-a.md", "Draft B\n").status, 200);
+  list = history("chapter", "01-a.md");
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(version_text("chapter", "01-a.md", list[0]["id"]).body["content"], "someone else's text\n");
+  EXPECT_EQ(version_text("chapter", "01-a.md", list[1]["id"]).body["content"], "Draft A\n");
 }
 
 TEST_F(History, IdenticalVersionsAreStoredOnce) {
@@ -236,11 +243,12 @@ TEST_F(History, AYearOfSavesThinsAndDropsObjectsNoEntryNames) {
     ASSERT_EQ(text.status, 200) << entry["id"];
     named.insert(documents::content_version(text.body["content"].get<std::string>()));
   }
+  named.insert(documents::content_version(read_text(manuscript() / "01-a.md")));  // the text saved last
   EXPECT_EQ(objects(), named);
 
   auto usage = service.get("/api/documents/history-usage", {{"folder_path", root.string()}});
   ASSERT_EQ(usage.status, 200) << usage.detail();
-  EXPECT_EQ(usage.body["versions"], list.size());
+  EXPECT_EQ(usage.body["versions"], list.size() + 1);
   EXPECT_GT(usage.body["bytes"].get<long long>(), 0);
   EXPECT_EQ(usage.body["limit_bytes"], documents::kHistoryLimitBytes);
 }
@@ -256,11 +264,12 @@ TEST_F(History, BeyondTheSizeBoundTheOldestVersionsGoFirst) {
     ASSERT_EQ(save("note", "n.md", std::string(1000, char('o' + i))).status, 200);
   }
   documents::tidy_history(root, 4500);
+  // Four versions fit: the two saved last of each (one of them the text on disk).
   auto chapter = history("chapter", "01-a.md");
   auto note = history("note", "n.md");
-  ASSERT_EQ(chapter.size() + note.size(), 4u);
+  ASSERT_EQ(chapter.size() + note.size(), 2u);
   EXPECT_EQ(version_text("chapter", "01-a.md", chapter.back()["id"]).body["content"],
-            std::string(1000, 'd'));
+            std::string(1000, 'e'));
   EXPECT_EQ(objects().size(), 4u);
 }
 

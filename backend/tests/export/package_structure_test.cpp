@@ -2,6 +2,10 @@
 // contents, one chapter per page or content document, formatting and centred scene breaks.
 #include "export_fixture.hpp"
 
+#include <functional>
+#include <set>
+#include <utility>
+
 namespace tessaly::testing {
 namespace {
 
@@ -72,7 +76,7 @@ TEST_F(PackageStructure, WordDocument) {
   EXPECT_EQ(style_of(find("She said")), "BlockText");
   EXPECT_EQ(paragraph_text(find("She said")), "She said: \"Wait & see: 1 < 2 > 0.\"");
   EXPECT_EQ(style_of(find("code line")), "SourceCode");
-  EXPECT_FALSE(find("raw html"));
+  EXPECT_EQ(paragraph_text(find("raw html")), "<div>raw html</div>");  // the literal text it is
   EXPECT_EQ(paragraph_text(find("Control")), "Control char and bad \xEF\xBF\xBD byte, tabhere, linebreak.");
   EXPECT_TRUE(find("Control").select_node(".//w:tab"));
   EXPECT_TRUE(find("Control").select_node(".//w:br"));
@@ -146,13 +150,69 @@ TEST_F(PackageStructure, Ebook) {
   EXPECT_STREQ(section.select_node("p/a").node().attribute("href").value(), "https://example.com/map?a=1&b=two%20words");
   EXPECT_EQ(section.select_nodes("p/a").size(), 1u);
   EXPECT_STREQ(section.select_node("pre/code").node().text().get(), "code line\n");
-  EXPECT_EQ(files["OEBPS/chapter-001.xhtml"].data.find("raw html"), std::string::npos);
+  EXPECT_EQ(node_texts(section.select_nodes("p[contains(., 'raw html')]")),
+            (std::vector<std::string>{"<div>raw html</div>"}));
   std::string style = files["OEBPS/style.css"].data;
   EXPECT_NE(style.find("p.scene-break { text-align: center;"), std::string::npos);
 
   auto second = parse_xml(files["OEBPS/chapter-002.xhtml"].data);
   EXPECT_STREQ(second->select_node("//section/h1").node().text().get(), "No heading");
   EXPECT_STREQ(second->select_node("//ol").node().attribute("start").value(), "3");
+}
+
+/// The words of a text, lower-cased: letters only, so markup characters are no words.
+std::set<std::string> word_set(std::string_view text) {
+  std::set<std::string> words;
+  std::string word;
+  for (char c : std::string(text) + ' ') {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!word.empty()) {
+      words.insert(std::exchange(word, ""));
+    }
+  }
+  return words;
+}
+
+/// Every character datum of an XML part, a blank between pieces.
+std::string xml_words(const std::string& xml) {
+  auto document = parse_xml(xml);
+  std::string text;
+  for (const auto& node : document->select_nodes("//text()")) text += std::string(node.node().value()) + " ";
+  return text;
+}
+
+TEST_F(PackageStructure, EveryFormatKeepsEveryWordOfEveryConstruct) {
+  // Link and image targets are numbers: they are markup, not words the book shows.
+  const std::string chapter =
+      "# Alpha heading\n\n## Bravo\n\n### Charlie\n\n#### Delta\n\n##### Echo\n\n###### Foxtrot\n\n"
+      "Golf setext\n===========\n\nHotel setext\n------------\n\n"
+      "India *juliet* **kilo** ***lima*** `mike code` \\*november\\* oscar\\\npapa  \nquebec.\n\n"
+      "> Romeo quote\n>\n> > sierra nested\n\n"
+      "- tango\n- uniform\n  1. victor\n  2. whiskey\n\n7) xray\n8) yankee\n\n* * *\n\n"
+      "```\nzulu fenced\n```\n\n    indented amber\n\n"
+      "A [linked beryl](#1) and [reference coral][9] and ![imaged dune](2) and <https://example.com/ember>.\n\n"
+      "[9]: #9\n\n"
+      "<Level Up>\n\n"
+      "She said <whisper>fable</whisper> softly.\n\n"
+      "<div>garnet block</div>\n\n"
+      "<!-- heron comment -->\n\n"
+      "Ends with ivory.\n";
+  for (const auto& old : {"01-arrival.md", "02-no-heading.md", "03-the-end.md"}) fs::remove(manuscript() / old);
+  write_text(manuscript() / "01-every.md", chapter);
+  std::set<std::string> wanted = word_set(chapter);
+  for (const char* word : {"level", "up", "whisper", "fable", "div", "heron", "ivory"}) ASSERT_TRUE(wanted.count(word)) << word;
+
+  const std::map<std::string, std::function<std::string()>> formats = {
+      {"markdown", [&] { return read_text(exported("markdown")); }},
+      {"txt", [&] { return read_text(exported("txt")); }},
+      {"docx", [&] { return xml_words(unzip(exported("docx"))["word/document.xml"].data); }},
+      {"epub", [&] { return xml_words(unzip(exported("epub"))["OEBPS/chapter-001.xhtml"].data); }},
+  };
+  for (const auto& [format, text_of] : formats) {
+    const std::set<std::string> found = word_set(text_of());
+    for (const auto& word : wanted) EXPECT_TRUE(found.count(word)) << format << " lost \"" << word << "\"";
+  }
 }
 
 }  // namespace

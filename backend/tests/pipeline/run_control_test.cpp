@@ -57,6 +57,23 @@ TEST_F(PipelineTest, AFreshStartArchivesThePreviousRunAndLeavesTheManuscriptAlon
   EXPECT_EQ(fresh["steps"], 0);
 }
 
+TEST_F(PipelineTest, ALinkedArchiveIsRefusedAndTheRunStaysInTheProject) {
+  ASSERT_EQ(start({{"instructions", "Mine."}}).status, 200);
+  script_bible(1);
+  advance_ok();
+  const fs::path outside = root.parent_path() / "outside";
+  fs::create_directories(outside);
+  for (const char* folder : {"archive", "snapshots"}) fs::create_symlink(outside, root / "pipeline" / folder);
+  auto reset = post("reset-run", json::object());
+  EXPECT_GE(reset.status, 400) << reset.detail();
+  EXPECT_LT(reset.status, 500) << reset.detail();
+  auto fresh = start({{"instructions", "Again."}, {"rerun_mode", "fresh"}});
+  EXPECT_GE(fresh.status, 400) << fresh.detail();
+  EXPECT_LT(fresh.status, 500) << fresh.detail();
+  EXPECT_TRUE(fs::exists(pipeline("bible/concept.md")));
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
 TEST_F(PipelineTest, ResetArchivesTheRunAndKeepsTheBriefForTheNextStart) {
   ASSERT_EQ(start({{"instructions", "Keep me."}}).status, 200);
   script_bible(1);

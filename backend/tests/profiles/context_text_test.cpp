@@ -1,6 +1,10 @@
 // The profile context text: the rendering rules, and what a provider may see of it.
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "ai/hidden_traits.hpp"
+#include "profiles/profile_file.hpp"
 #include "profiles/profile_service.hpp"
 
 namespace tessaly::profiles {
@@ -82,9 +86,43 @@ TEST(ContextText, WhatAProviderSeesHasNoHiddenTraits) {
     const std::string text = profile_context_text(kael);
     for (const char* secret : {"SECRET-ONE", "SECRET-TWO", "SECRET-THREE", "SECRET-FOUR", "[hidden]", "Heir"})
       EXPECT_EQ(text.find(secret), std::string::npos) << secret << " at position " << position << ":\n" << text;
-    for (const char* shown : {"- Patient [core]: Waits out any storm.\nEven at sea.", "- Proud [present]: Will not ask twice.",
+    for (const char* shown : {"- Patient [core]: Waits out any storm.\n  Even at sea.", "- Proud [present]: Will not ask twice.",
                               "Keep him tired.", "Visible note."})
       EXPECT_NE(text.find(shown), std::string::npos) << shown << ":\n" << text;
+  }
+}
+
+/// Random hidden descriptions built from lines shaped like every marker a profile text knows:
+/// none of the description may reach a provider, by the record's filter or by the text filter
+/// alone (the backstop for profile text a caller sends), and the file reads each back exactly.
+TEST(ContextText, NoHiddenDescriptionLeaksWhateverItHolds) {
+  const std::vector<std::string> shapes = {
+      "## Heading", "- Fake [core]: trait", "  - Nested [present]: trait", "# Full AI Summary",
+      "### AI Summary", "importance: core", "- importance: hidden", "", "   ", "plain words",
+      "\\## escaped", "* star item", "1. numbered", "---", "- X [hidden]: again"};
+  std::mt19937 random(25);
+  for (int round = 0; round < 300; ++round) {
+    std::string description;
+    const int lines = 1 + static_cast<int>(random() % 8);
+    for (int n = 0; n < lines; ++n) {
+      if (n) description += random() % 5 ? "\n" : "\r\n";
+      description += shapes[random() % shapes.size()] + " LEAK" + std::to_string(n);
+    }
+    ProfileRecord kael = record_of("character", "Kael");
+    kael.sections["personality_traits"].trait_blocks = {
+        {"a", "Seen", "Shown before.", "core"}, {"h", "Hidden", description, "hidden"},
+        {"b", "After", "Shown after.", "present"}};
+    kael.sections["motivations"].trait_blocks = {{"c", "Goal", "Shown in the next section.", "background"}};
+    for (const std::string& text :
+         {profile_context_text(kael), ai::strip_hidden_traits(render_context_text(kael))}) {
+      EXPECT_EQ(text.find("LEAK"), std::string::npos) << description << "\n---\n" << text;
+      for (const char* shown : {"Shown before.", "Shown after.", "Shown in the next section."})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " for " << description << "\n---\n" << text;
+    }
+    add_missing_sections(kael);
+    const ProfileRecord back = read_profile_file(write_profile_file(kael), *find_type("character"), "");
+    EXPECT_EQ(back.sections.at("personality_traits").trait_blocks[1].description, description);
+    if (HasFailure()) break;
   }
 }
 

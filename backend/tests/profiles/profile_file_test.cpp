@@ -199,6 +199,52 @@ TEST(ProfileFile, HandWrittenFileLoads) {
   EXPECT_EQ(to_json(round_trip(record)), to_json(record));
 }
 
+TEST(ProfileFile, HandEditedFrontMatterThatYamlAcceptsLoads) {
+  const struct {
+    const char* what;
+    std::string yaml;
+    std::string role;
+  } cases[] = {
+      {"a blank line", "name: X\n\nrole: mentor\n", "mentor"},
+      {"blank lines with blanks in them", "name: X\n   \n\n    \nrole: mentor\n", "mentor"},
+      {"a comment with brackets", "# [[[[ draft {{{ notes\nname: X\nrole: mentor # [todo\n", "mentor"},
+      {"brackets inside quoted strings",
+       "name: X\nrole: \"" + std::string(40, '[') + "\"\nmotto: '{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{'\n",
+       std::string(40, '[')},
+      {"an escaped quote before a bracket", "name: X\nrole: \"a \\\" [b\"\n", "a \" [b"},
+      {"a block scalar with brackets", "name: X\nrole: mentor\nbio: |\n  [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\n",
+       "mentor"},
+  };
+  for (const auto& c : cases) {
+    try {
+      const ProfileRecord record =
+          read_profile_file("---\n" + c.yaml + "---\n## Notes\nn\n", character(), "x.md");
+      EXPECT_EQ(record.role, c.role) << c.what;
+    } catch (const ProfileFormatError& error) {
+      ADD_FAILURE() << c.what << ": " << error.what();
+    }
+  }
+}
+
+TEST(ProfileFile, FrontMatterErrorsNameTheLine) {
+  const struct {
+    std::string yaml;
+    std::string reason;
+  } cases[] = {
+      {"name: X\n\nrole: [unclosed\n", "line 5"},  // where the reader finds the list unclosed
+      {"name: X\n# a comment\n\nextra: " + std::string(40, '[') + "\n", "line 5"},
+  };
+  for (const auto& c : cases) {
+    try {
+      read_profile_file("---\n" + c.yaml + "---\n", character(), "x.md");
+      ADD_FAILURE() << "read: " << c.yaml;
+    } catch (const ProfileFormatError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos)
+          << error.what() << " for " << c.yaml;
+    }
+  }
+}
+
 TEST(ProfileFile, RepeatedHeadingsAddUp) {
   const ProfileRecord record = read_profile_file(
       "---\nname: X\n---\n## Notes\nfirst\n## Notes\nsecond\n", character(), "x.md");

@@ -2,6 +2,8 @@
 // bad input an author's slip or a hostile caller would send.
 #include "profiles_fixture.hpp"
 
+#include <functional>
+
 #include <fmt/core.h>
 
 namespace tessaly::testing {
@@ -158,6 +160,49 @@ TEST_F(ProfilesApi, BadInputGetsAClearAnswerAndChangesNothing) {
     EXPECT_NE(reply.detail().find(c.detail), std::string::npos) << c.what << ": " << reply.detail();
   }
   EXPECT_EQ(disk(), before);
+}
+
+TEST_F(ProfilesApi, ARecordTheFileCannotHoldIsRefusedAndTheGoodFileStays) {
+  auto created = create("character", "Kael");
+  ASSERT_EQ(created.status, 200);
+  json kael = created.body;
+  kael["sections"]["overview"]["content"] = "Good text the author keeps.";
+  ASSERT_EQ(save(kael).status, 200);
+  const auto before = disk();
+  const std::string huge(5u << 20, 'w');
+  const struct {
+    const char* what;
+    std::function<void(json&)> change;
+    std::string field;
+  } cases[] = {
+      {"a 5 MB notes section", [&](json& p) { p["sections"]["notes"]["content"] = huge; }, "sections.notes"},
+      {"a 5 MB full summary", [&](json& p) { p["full_ai_summary"] = huge; }, "full_ai_summary"},
+      {"a huge trait description",
+       [&](json& p) { p["sections"]["motivations"]["trait_blocks"] = {trait("a", "Want", huge, "core")}; },
+       "sections.motivations"},
+      {"front matter over the reader's size", [&](json& p) { p["appendix"] = std::string(300u << 10, 'x'); }, "appendix"},
+      {"a role past the reader's size", [&](json& p) { p["role"] = std::string(300u << 10, '['); }, "role"},
+  };
+  for (const auto& c : cases) {
+    json profile = kael;
+    c.change(profile);
+    auto reply = save(profile);
+    EXPECT_EQ(reply.status, 422) << c.what << ": " << reply.detail().substr(0, 300);
+    EXPECT_NE(reply.detail().find(c.field), std::string::npos) << c.what << ": " << reply.detail().substr(0, 300);
+  }
+  EXPECT_EQ(disk(), before);
+  EXPECT_EQ(load("character", "kael.md").body, kael);
+}
+
+TEST_F(ProfilesApi, AwkwardValuesTheReaderOnceRefusedAreStoredAndReadBack) {
+  json kael = create("character", "Kael").body;
+  for (const std::string& role : {std::string(36, '['), std::string(40, '{') + "]]", std::string("# [not a comment")}) {
+    kael["role"] = role;
+    kael["motto"] = "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[";
+    auto saved = save(kael);
+    ASSERT_EQ(saved.status, 200) << role << ": " << saved.detail();
+    EXPECT_EQ(load("character", "kael.md").body, kael) << role;
+  }
 }
 
 TEST_F(ProfilesApi, BodiesThatAreNotRecordsNeverBringTheServiceDown) {

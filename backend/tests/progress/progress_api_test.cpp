@@ -180,6 +180,25 @@ TEST_F(ProgressApi, SummaryDetails) {
   EXPECT_EQ(s["profiles"]["subsegments"].size(), 4u);
 }
 
+TEST_F(ProgressApi, ProfileNamesComeOnlyFromTheProjectsOwnFiles) {
+  write_text(outline(), "---\nexpected_characters: [Outsider, Insider]\nexpected_lore: [Elsewhere]\n---\n");
+  const fs::path outside = service_home() / "outside";
+  write_text(outside / "character" / "outsider.md", "---\nname: Outsider\n---\n");
+  write_text(outside / "lore" / "elsewhere.md", "---\nname: Elsewhere\n---\n");
+  write_text(root / "profiles" / "character" / "insider.md", "---\nname: Insider\n---\n");
+  fs::create_symlink(outside / "character" / "outsider.md", root / "profiles" / "character" / "outsider.md");
+  fs::remove_all(root / "profiles" / "lore");
+  fs::create_symlink(outside / "lore", root / "profiles" / "lore");
+  json s = summary();
+  EXPECT_EQ(s["profiles"]["subsegments"][0]["matched_names"], json({"Insider"}));
+  EXPECT_EQ(s["profiles"]["subsegments"][2]["matched_names"], json::array());
+
+  fs::remove_all(root / "profiles");
+  fs::create_symlink(outside, root / "profiles");
+  s = summary();
+  EXPECT_EQ(s["profiles"]["subsegments"][0]["matched_names"], json::array());
+}
+
 TEST_F(ProgressApi, SerialFictionHasNoPercentage) {
   auto serial = service.post("/api/projects/create",
                              {{"folder_path", ""}, {"title", "Serial"}, {"story_type", "serial_fiction"}});
@@ -282,9 +301,9 @@ TEST_F(ProgressApi, LedgerSurvivesACrashAndABadFile) {
   ASSERT_FALSE(stored.empty());
 
   set_time(at(2025, 2, 27, 9));
-  int writes = 0;  // the chapter is written first, then the ledger
+  int writes = 0;  // the chapter is written first, then its saved version, then the ledger
   core::testing::set_before_rename_hook([&writes] {
-    if (++writes == 2) throw std::runtime_error("power cut");
+    if (++writes == 3) throw std::runtime_error("power cut");
   });
   save_chapter("01-one.md", words(80));  // the save goes through; its credit is lost
   core::testing::set_before_rename_hook({});

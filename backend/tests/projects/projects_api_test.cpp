@@ -99,6 +99,17 @@ TEST(ProjectsApi, AFolderThatCannotBeWrittenIsA403SayingSo) {
   EXPECT_TRUE(fs::is_empty(locked));
 }
 
+TEST(ProjectsApi, AFolderThatTakesNoNewFoldersIsA4xxNotAFault) {
+  TestService service;
+  for (const char* route : {"/api/projects/create", "/api/series/create"}) {
+    auto reply = service.post(route, {{"folder_path", "/proc"}, {"title", "Book"}, {"name", "Saga"}});
+    EXPECT_GE(reply.status, 400) << route << ": " << reply.detail();
+    EXPECT_LT(reply.status, 500) << route << ": " << reply.detail();
+    EXPECT_NE(reply.detail().find("/proc"), std::string::npos) << reply.detail();
+  }
+  EXPECT_EQ(service.get("/api/projects/recent").body, json::array());
+}
+
 TEST(ProjectsApi, OpeningAProjectSweepsWhatAnInterruptedSaveLeft) {
   TestService service;
   fs::path root = create(service, "Alpha")["root_path"].get<std::string>();
