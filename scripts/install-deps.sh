@@ -14,6 +14,7 @@ packages=(
   nodejs npm chromium xvfb xauth fonts-dejavu-core
   epubcheck libreoffice-writer-nogui pandoc
   mythes-en-us ripgrep ccache
+  libhunspell-dev libenchant-2-dev hunspell hunspell-en-us hunspell-en-gb hunspell-es mythes-es
 )
 
 missing=()

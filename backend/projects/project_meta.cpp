@@ -8,6 +8,7 @@
 #include "core/json_fields.hpp"
 #include "core/log.hpp"
 #include "core/paths.hpp"
+#include "core/system_language.hpp"
 #include "projects/project_files.hpp"
 #include "projects/series.hpp"
 
@@ -38,6 +39,7 @@ json stored_json(const ProjectMeta& meta) {
       {"genre", meta.genre},
       {"tone", meta.tone},
       {"cost_tier", meta.cost_tier},
+      {"language", meta.language},
       {"series_id", optional_json(meta.series_id)},
       {"series_path", optional_json(meta.series_path)},
       {"created_at", meta.created_at},
@@ -74,6 +76,8 @@ ProjectMeta read_meta(const fs::path& root) {
   meta.genre = core::stored_string(stored, "genre", "");
   meta.tone = core::stored_string(stored, "tone", "");
   meta.cost_tier = core::stored_string(stored, "cost_tier", meta.cost_tier);
+  meta.language = core::stored_string(stored, "language", "");
+  if (!core::is_language_tag(meta.language)) meta.language = core::system_language();
   meta.series_id = optional_member(stored, "series_id");
   meta.series_path = optional_member(stored, "series_path");
   meta.created_at = core::stored_string(stored, "created_at", "");

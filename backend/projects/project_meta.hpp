@@ -24,6 +24,8 @@ struct ProjectMeta {
   std::string genre;
   std::string tone;
   std::string cost_tier = "standard";
+  /// Spelling and export language, such as "en_US"; the system's when project.json names none.
+  std::string language;
   std::optional<std::string> series_id;
   std::optional<std::string> series_path;
   std::string created_at;  // ISO 8601, UTC

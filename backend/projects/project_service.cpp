@@ -7,6 +7,7 @@
 #include "core/ids.hpp"
 #include "core/json_fields.hpp"
 #include "core/paths.hpp"
+#include "core/system_language.hpp"
 #include "projects/project_files.hpp"
 #include "projects/recent.hpp"
 #include "projects/scaffolds.hpp"
@@ -106,6 +107,9 @@ json update_project_settings(const fs::path& root, const json& patch) {
   auto content_mode = core::optional_string(patch, "content_mode_default");
   auto cost_tier = core::optional_string(patch, "cost_tier");
   auto default_model = core::nullable_string(patch, "default_model");
+  auto language = core::optional_string(patch, "language");
+  if (language && !core::is_language_tag(*language))
+    throw core::bad_request("The language must be a tag such as en_US or es_ES.");
   if (content_mode) require_content_mode(*content_mode);
   if (cost_tier) require_one_of("cost tier", *cost_tier, {"free", "budget", "standard", "premium"});
 
@@ -118,6 +122,7 @@ json update_project_settings(const fs::path& root, const json& patch) {
   if (tone) meta.tone = *tone;
   if (content_mode) meta.content_mode_default = *content_mode;
   if (cost_tier) meta.cost_tier = *cost_tier;
+  if (language) meta.language = *language;
   if (patch.contains("default_model")) {
     if (default_model && !default_model->empty()) {
       meta.default_model = *default_model;
