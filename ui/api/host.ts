@@ -64,3 +64,16 @@ export async function hostSessionToken(): Promise<string | null> {
   if (!hasHostBridge()) return null;
   return call<string>('sessionToken');
 }
+
+/**
+ * Hands the window's own spell checker the project's language and the words it must accept.
+ * Nothing happens outside the host or before a language is known; a refusal changes nothing.
+ */
+export async function setHostSpelling(language: string | null, words: string[]): Promise<void> {
+  if (!hasHostBridge() || !language) return;
+  try {
+    await call('setSpelling', { language, words });
+  } catch {
+    // The window keeps its checker as it was; the page's own checker still knows the words.
+  }
+}

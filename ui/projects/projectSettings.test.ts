@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   buildProjectSaveBody,
+  languageName,
   costFor,
   projectAfterSave,
   projectModelLine,
@@ -59,6 +60,7 @@ describe('saving', () => {
     contentMode: 'mature',
     costTier: 'budget',
     model: '',
+    language: '',
   };
 
   it('keeps the current title for a blank one and sends a blank model as null', () => {
@@ -76,6 +78,12 @@ describe('saving', () => {
       title: 'Two',
       default_model: null,
     });
+  });
+
+  it('sends the language once it is known, and names languages for authors', () => {
+    expect(buildProjectSaveBody(project, { ...form, language: 'es_ES' })).toMatchObject({ language: 'es_ES' });
+    expect(languageName('en_GB')).toBe('British English (en_GB)');
+    expect(languageName('xx_YY')).toBe('xx_YY');
   });
 
   it('hands back the record with reply members, the saved model and everything else kept', () => {

@@ -10,6 +10,7 @@ export interface ProjectSettings {
   tone?: string;
   cost_tier?: string;
   default_model?: string | null;
+  language?: string;
 }
 
 export const outlineTemplates = [
@@ -104,6 +105,8 @@ export interface ProjectSettingsForm {
   contentMode: string;
   costTier: string;
   model: string;
+  /** Spelling and thesaurus language, such as "en_US"; empty until loaded. */
+  language: string;
 }
 
 /** The save request's body. */
@@ -118,6 +121,7 @@ export function buildProjectSaveBody(project: ProjectRecord, form: ProjectSettin
     content_mode_default: form.contentMode,
     cost_tier: form.costTier,
     default_model: form.model.trim() === '' ? null : form.model,
+    ...(form.language ? { language: form.language } : {}),
   };
 }
 
@@ -125,6 +129,7 @@ export interface SaveReply {
   title?: string;
   description?: string;
   content_mode_default?: string;
+  language?: string;
 }
 
 /** The project record after a save: reply members where given, the saved model. */
@@ -135,5 +140,19 @@ export function projectAfterSave(project: ProjectRecord, reply: SaveReply | null
     description: reply?.description ?? project.description,
     content_mode_default: reply?.content_mode_default ?? project.content_mode_default,
     default_model: savedModel,
+    ...(typeof reply?.language === 'string' ? { language: reply.language } : {}),
   };
+}
+
+/**
+ * A language tag as authors read it ("en_GB" → "British English (en_GB)"); the tag alone where
+ * the browser knows no name for it.
+ */
+export function languageName(tag: string): string {
+  try {
+    const name = new Intl.DisplayNames(['en'], { type: 'language', fallback: 'none' }).of(tag.replace('_', '-'));
+    return name ? `${name} (${tag})` : tag;
+  } catch {
+    return tag;
+  }
 }

@@ -26,3 +26,12 @@ export async function applyOutlineTemplate(rootPath: string, templateType: strin
   );
   return reply && typeof reply.content === 'string' ? reply.content : null;
 }
+
+/** The languages with a spelling dictionary on this system, and the system's own language. */
+export async function loadSpellingLanguages(): Promise<{ languages: string[]; system: string }> {
+  const reply = await api.get<{ languages?: unknown; system?: unknown }>('/api/spelling/languages', {
+    fallback: 'Failed to load the languages.',
+  });
+  const languages = Array.isArray(reply?.languages) ? reply.languages.filter((tag): tag is string => typeof tag === 'string') : [];
+  return { languages, system: typeof reply?.system === 'string' ? reply.system : '' };
+}

@@ -10,7 +10,7 @@ import {
   recordTemplate,
   type ProjectSettingsForm,
 } from './projectSettings';
-import { applyOutlineTemplate, loadProjectSettings, saveProjectSettings } from './projectSettingsApi';
+import { applyOutlineTemplate, loadProjectSettings, loadSpellingLanguages, saveProjectSettings } from './projectSettingsApi';
 
 /** What a change handed to the workspace did beyond the record itself. */
 export interface ProjectUpdate {
@@ -33,6 +33,7 @@ function formFrom(project: ProjectRecord): ProjectSettingsForm {
     contentMode: project.content_mode_default || 'general',
     costTier: 'standard',
     model: project.default_model ?? '',
+    language: '',
   };
 }
 
@@ -41,6 +42,7 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
   const [settingsLoaded, setSettingsLoaded] = useState(false);
   const [loadFailed, setLoadFailed] = useState(false);
   const [models, setModels] = useState<ModelInfo[]>([]);
+  const [languages, setLanguages] = useState<string[]>([]);
   const [template, setTemplate] = useState(() => recordTemplate(project));
   const [guideOpen, setGuideOpen] = useState(false);
   const [applying, setApplying] = useState(false);
@@ -65,11 +67,15 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
           tone: stored?.tone ?? '',
           costTier: stored?.cost_tier || 'standard',
           model: stored?.default_model ?? '',
+          language: stored?.language ?? '',
         }));
         setSettingsLoaded(true);
       })
       .catch(() => !cancelled && setLoadFailed(true));
     loadModels().then((list) => !cancelled && list && setModels(list));
+    loadSpellingLanguages()
+      .then((found) => !cancelled && setLanguages(found.languages))
+      .catch(() => undefined); // the field then offers the project's language alone
     return () => {
       cancelled = true;
       alive.current = false;
@@ -120,6 +126,7 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
     form,
     update,
     models,
+    languages,
     template,
     chooseTemplate,
     templateChanged: template !== recordTemplate(project),
