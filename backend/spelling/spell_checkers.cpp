@@ -11,6 +11,8 @@
 
 namespace tessaly::spelling {
 
+namespace fs = std::filesystem;
+
 struct SpellCheckers::Checker {
   std::mutex mutex;
   std::unique_ptr<Hunspell> hunspell;
@@ -40,19 +42,23 @@ SpellCheckers::SpellCheckers() = default;
 SpellCheckers::~SpellCheckers() = default;
 
 SpellCheckers::Checker& SpellCheckers::open(std::string_view language) {
-  std::lock_guard lock(mutex_);
-  auto found = open_.find(std::string(language));
-  if (found != open_.end()) return *found->second;
   auto files = find_dictionary(language);
   if (!files)
     throw core::not_found(fmt::format(
         "No spelling dictionary is installed for {}. Install the system's Hunspell dictionary "
         "for that language (on Debian, a hunspell-* package).",
         language));
+  // Debian links one dictionary under many regions (es_MX → es_ES): each is opened once.
+  std::error_code ec;
+  auto real = fs::canonical(files->aff, ec);
+  const std::string key = ec ? files->aff.string() : real.string();
+  std::lock_guard lock(mutex_);
+  auto found = open_.find(key);
+  if (found != open_.end()) return *found->second;
   auto checker = std::make_unique<Checker>();
   checker->hunspell = std::make_unique<Hunspell>(files->aff.c_str(), files->dic.c_str());
   checker->utf8 = checker->hunspell->get_dict_encoding() == "UTF-8";
-  return *(open_[std::string(language)] = std::move(checker));
+  return *(open_[key] = std::move(checker));
 }
 
 std::vector<std::string> SpellCheckers::misspelled(std::string_view language,

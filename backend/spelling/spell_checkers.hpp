@@ -30,7 +30,7 @@ class SpellCheckers {
   Checker& open(std::string_view language);
 
   std::mutex mutex_;
-  std::unordered_map<std::string, std::unique_ptr<Checker>> open_;
+  std::unordered_map<std::string, std::unique_ptr<Checker>> open_;  // by the real .aff path
 };
 
 }  // namespace tessaly::spelling

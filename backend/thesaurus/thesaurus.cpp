@@ -111,8 +111,9 @@ Thesaurus* ThesaurusShelf::for_language(std::string_view language) {
   auto found = open_.find(std::string(language));
   if (found != open_.end()) return found->second.get();
   auto prefix = find_thesaurus(language);
+  if (!prefix) return nullptr;  // not kept: any caller could name endless languages
   auto& slot = open_[std::string(language)];
-  if (prefix) slot = std::make_unique<Thesaurus>(*prefix);
+  slot = std::make_unique<Thesaurus>(*prefix);
   return slot.get();
 }
 

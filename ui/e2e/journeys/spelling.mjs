@@ -113,7 +113,7 @@ journey('a project in Spanish checks Spanish words and looks them up in the Span
   });
   await page.locator('.cm-content').waitFor();
   await page.getByTitle('Project settings').click();
-  await page.getByLabel('Language').selectOption('es_ES');
+  await page.getByLabel('Language', { exact: true }).selectOption('es_ES');
   await page.getByRole('button', { name: 'Save', exact: true }).click();
   await poll(() => underlined(page), (words) => words.includes('house') && !words.includes('casa') && !words.includes('niño'), {
     what: 'English words flagged in a Spanish book',
