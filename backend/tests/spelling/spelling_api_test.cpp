@@ -147,7 +147,8 @@ TEST(SpellingCheck, EachLanguageJudgesItsOwnWords) {
     Words words;
     Words misspelled;
   } cases[] = {
-      {"en_US", {"color", "colour", "recieve", "couldn’t", "couldn't", "naïve", "color"}, {"colour", "recieve"}},
+      // Debian's American list spells it "naive".
+      {"en_US", {"color", "colour", "recieve", "couldn’t", "couldn't", "naïve", "color"}, {"colour", "recieve", "naïve"}},
       {"en_GB", {"colour", "color", "organise"}, {"color"}},
       {"es_ES", {"año", "niños", "casa", "recieve", "anio"}, {"recieve", "anio"}},
       {"es_MX", {"año"}, {}},
