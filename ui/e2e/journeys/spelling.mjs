@@ -79,9 +79,9 @@ function underlined(page) {
 
 journey('a name added to the project dictionary loses its underline, and stays accepted after reopening', async ({ page, backend }) => {
   const record = await openProjectWithChapters(page, backend, 'Names', {
-    '01-harbor.md': '# Harbor\n\nVelmorrath walked to the harbor with Quillon.\n',
+    '01-harbor.md': '# Harbor\n\nVelmorrath walked to the harbor with Zarquith.\n',
   });
-  await poll(() => underlined(page), (words) => words.includes('Velmorrath') && words.includes('Quillon'), {
+  await poll(() => underlined(page), (words) => words.includes('Velmorrath') && words.includes('Zarquith'), {
     what: 'the invented names underlined',
   });
   check(!(await underlined(page)).includes('harbor'), 'a dictionary word is not underlined');
@@ -89,21 +89,21 @@ journey('a name added to the project dictionary loses its underline, and stays a
   await rightClick(page, 'Velmorrath');
   const popup = page.getByRole('menu', { name: 'Word lookup: Velmorrath' });
   await popup.getByRole('button', { name: 'Add to project dictionary' }).click();
-  await poll(() => underlined(page), (words) => !words.includes('Velmorrath') && words.includes('Quillon'), {
+  await poll(() => underlined(page), (words) => !words.includes('Velmorrath') && words.includes('Zarquith'), {
     what: 'the added name to lose its underline',
   });
   await fileText(`${record.root_path}/dictionary.txt`, (text) => text === 'Velmorrath\n', 'the project dictionary');
   await screenshot(page, 'spelling-added-word');
 
   // Ignored words last for the session only; added ones travel with the book.
-  await rightClick(page, 'Quillon');
-  await page.getByRole('menu', { name: 'Word lookup: Quillon' }).getByRole('button', { name: 'Ignore' }).click();
+  await rightClick(page, 'Zarquith');
+  await page.getByRole('menu', { name: 'Word lookup: Zarquith' }).getByRole('button', { name: 'Ignore' }).click();
   await poll(() => underlined(page), (words) => words.length === 0, { what: 'the ignored word to lose its underline' });
 
   await page.reload();
   await page.getByTitle('Open Names').click();
   await page.locator('.cm-content').waitFor();
-  await poll(() => underlined(page), (words) => words.includes('Quillon'), { what: 'the ignored word flagged again after reopening' });
+  await poll(() => underlined(page), (words) => words.includes('Zarquith'), { what: 'the ignored word flagged again after reopening' });
   check(!(await underlined(page)).includes('Velmorrath'), 'the added word stays accepted after reopening');
 });
 
@@ -114,7 +114,7 @@ journey('a project in Spanish checks Spanish words and looks them up in the Span
   await page.locator('.cm-content').waitFor();
   await page.getByTitle('Project settings').click();
   await page.getByLabel('Language', { exact: true }).selectOption('es_ES');
-  await page.getByRole('button', { name: 'Save', exact: true }).click();
+  await page.getByRole('dialog', { name: 'Project Settings' }).getByRole('button', { name: 'Save', exact: true }).click();
   await poll(() => underlined(page), (words) => words.includes('house') && !words.includes('casa') && !words.includes('niño'), {
     what: 'English words flagged in a Spanish book',
   });
