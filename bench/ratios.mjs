@@ -9,6 +9,8 @@ const figures = [
   ['save 5,000-word chapter over HTTP', 'BM_HttpSaveChapter/0/real_time', 'bare atomic write', 'BM_BareAtomicWrite/0/real_time', null],
   ['find in 200 chapters', 'BM_Find_CaseSensitive/real_time', 'rg', 'BM_Ripgrep_FixedCount/real_time', 1],
   ['find in 200 chapters, any case', 'BM_Find_IgnoreCase/real_time', 'rg -i', 'BM_Ripgrep_FixedCountIgnoreCase/real_time', 1],
+  ['first underline in a 1 MB chapter', 'BM_FirstUnderline/real_time', 'hunspell -l', 'BM_HunspellCommand/real_time', 2],
+  ['spell-check every word of a 1 MB chapter', 'BM_CheckWholeChapter/real_time', 'hunspell -l', 'BM_HunspellCommand/real_time', 2],
   ['DOCX export', 'BM_TessalyDocx', 'pandoc', 'BM_PandocDocx', 0.2],
   ['EPUB export', 'BM_TessalyEpub', 'pandoc', 'BM_PandocEpub', 0.2],
   ['PDF export', 'BM_TessalyPdf', 'LibreOffice from the DOCX', 'BM_LibreOfficePdf', 0.2],

@@ -82,8 +82,12 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer contex
       [](gpointer data) -> gboolean {
         auto* web_context = static_cast<WebKitWebContext*>(data);
         webkit_web_context_set_spell_checking_enabled(web_context, TRUE);
-        const char* languages[] = {"en_US", nullptr};
-        webkit_web_context_set_spell_checking_languages(web_context, languages);
+        // The page may already have set the project's language through the bridge.
+        const gchar* const* chosen = webkit_web_context_get_spell_checking_languages(web_context);
+        if (!chosen || !*chosen) {
+          const char* languages[] = {"en_US", nullptr};
+          webkit_web_context_set_spell_checking_languages(web_context, languages);
+        }
         return G_SOURCE_REMOVE;
       },
       g_object_ref(context), g_object_unref);

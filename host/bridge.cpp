@@ -7,6 +7,7 @@
 #include "bridge_requests.hpp"
 #include "close_guard.hpp"
 #include "file_dialog.hpp"
+#include "spelling.hpp"
 #include "url_opener.hpp"
 #include "version.hpp"
 
@@ -93,6 +94,14 @@ gboolean on_message(WebKitUserContentManager* /*content*/, JSCValue* value,
                 return G_SOURCE_REMOVE;
               },
               state->close_guard);
+        } else if constexpr (std::is_same_v<T, SetSpellingRequest>) {
+          std::string error;
+          if (apply_spelling(webkit_web_view_get_context(state->view), request, error)) {
+            reply_value(reply, jsc_value_new_null(js));
+          } else {
+            webkit_script_message_reply_return_error_message(
+                reply, ("Could not set the window's spelling: " + error).c_str());
+          }
         } else if constexpr (std::is_same_v<T, OpenUrlRequest>) {
           std::string error;
           if (open_external_url(state->window, request.url, error)) {

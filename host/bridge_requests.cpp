@@ -18,6 +18,8 @@ constexpr size_t max_extensions = 64;
 constexpr size_t max_extension = 16;
 constexpr size_t max_path = 4096;
 constexpr size_t max_name = 255;
+constexpr size_t max_words = 200'000;
+constexpr size_t max_word = 100;
 
 ParsedRequest refuse(std::string message) { return {std::nullopt, std::move(message)}; }
 
@@ -137,6 +139,31 @@ ParsedRequest parse_set_close_guard(const json& args) {
   return {SetCloseGuardRequest{args["on"].get<bool>()}, {}};
 }
 
+/// One line of a word list: no blanks or control characters, valid UTF-8, not too long.
+bool valid_word(const std::string& word) {
+  if (word.empty() || word.size() > max_word) return false;
+  if (!g_utf8_validate(word.data(), static_cast<gssize>(word.size()), nullptr)) return false;
+  return std::none_of(word.begin(), word.end(),
+                      [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
+}
+
+ParsedRequest parse_set_spelling(const json& args) {
+  if (auto extra = unknown_keys(args, {"language", "words"}); !extra.empty())
+    return refuse("setSpelling: unknown argument " + extra);
+  if (!args.contains("language") || !args["language"].is_string() ||
+      !is_language_tag(args["language"].get<std::string>()))
+    return refuse("setSpelling: language must be a tag such as en_US");
+  if (!args.contains("words") || !args["words"].is_array() || args["words"].size() > max_words)
+    return refuse("setSpelling: words must be a list");
+  SetSpellingRequest request{args["language"].get<std::string>(), {}};
+  for (const auto& word : args["words"]) {
+    if (!word.is_string() || !valid_word(word.get<std::string>()))
+      return refuse("setSpelling: each word is one line of text without blanks");
+    request.words.push_back(word.get<std::string>());
+  }
+  return {std::move(request), {}};
+}
+
 ParsedRequest parse_no_arguments(const json& args, std::string_view name, BridgeRequest request) {
   if (!args.empty()) return refuse(std::string(name) + " takes no arguments");
   return {std::move(request), {}};
@@ -163,7 +190,19 @@ ParsedRequest parse_bridge_request(const json& message) {
   if (name == "sessionToken") return parse_no_arguments(args, name, SessionTokenRequest{});
   if (name == "setCloseGuard") return parse_set_close_guard(args);
   if (name == "closeWindow") return parse_no_arguments(args, name, CloseWindowRequest{});
+  if (name == "setSpelling") return parse_set_spelling(args);
   return refuse("Unknown host call: " + name.substr(0, 64));
+}
+
+bool is_language_tag(std::string_view tag) {
+  auto all = [](std::string_view text, auto test) { return std::all_of(text.begin(), text.end(), test); };
+  std::string_view language = tag.substr(0, tag.find('_'));
+  if (language.size() < 2 || language.size() > 3 || !all(language, [](char c) { return c >= 'a' && c <= 'z'; }))
+    return false;
+  if (language.size() == tag.size()) return true;
+  std::string_view region = tag.substr(language.size() + 1);
+  return (region.size() == 2 && all(region, [](char c) { return c >= 'A' && c <= 'Z'; })) ||
+         (region.size() == 3 && all(region, [](char c) { return c >= '0' && c <= '9'; }));
 }
 
 bool is_openable_url(std::string_view url) {

@@ -40,6 +40,12 @@ struct OpenUrlRequest {
   std::string url;
 };
 
+/// The window's spell checker: the project's language and the words it must accept.
+struct SetSpellingRequest {
+  std::string language;
+  std::vector<std::string> words;
+};
+
 struct AppVersionRequest {};
 struct SessionTokenRequest {};
 
@@ -53,7 +59,7 @@ struct CloseWindowRequest {};
 
 using BridgeRequest =
     std::variant<OpenDialogRequest, SaveDialogRequest, ShowInFolderRequest, OpenUrlRequest, AppVersionRequest,
-                 SessionTokenRequest, SetCloseGuardRequest, CloseWindowRequest>;
+                 SessionTokenRequest, SetCloseGuardRequest, CloseWindowRequest, SetSpellingRequest>;
 
 /// A checked request, or the reason it was refused (sent back to the page as the error message).
 struct ParsedRequest {
@@ -68,5 +74,8 @@ ParsedRequest parse_bridge_request(const nlohmann::json& message);
 /// True for the addresses the system browser may be asked to open: http and https with a host,
 /// and mailto. Anything else (javascript:, file:, data:, custom schemes) is refused.
 bool is_openable_url(std::string_view url);
+
+/// True for a language tag such as "en", "en_US" or "es_419".
+bool is_language_tag(std::string_view tag);
 
 }  // namespace tessaly::host

@@ -11,6 +11,7 @@
 #include "app_window.hpp"
 #include "core/ids.hpp"
 #include "sidecar.hpp"
+#include "spelling.hpp"
 #include "stale_backends.hpp"
 
 namespace {
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
            "by itself and open the address it prints in a browser.\n";
     return 1;
   }
+
+  use_own_spelling_folder();
 
   // One token per launch: the backend requires it on every /api/ call; only this page gets it.
   const std::string token = tessaly::core::random_token();

@@ -15,6 +15,7 @@ packages=(
   nodejs npm chromium xvfb xauth fonts-dejavu-core
   epubcheck libreoffice-writer-nogui pandoc poppler-utils
   mythes-en-us ripgrep ccache
+  libhunspell-dev libenchant-2-dev hunspell hunspell-en-us hunspell-en-gb hunspell-es mythes-es
 )
 
 missing=()

@@ -3,16 +3,11 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 
 const { version } = JSON.parse(readFileSync(new URL('./package.json', import.meta.url), 'utf8'));
 
 export default defineConfig({
   plugins: [react(), tailwindcss()],
-  resolve: {
-    // The Hunspell files of dictionary-en, which its package exports do not list.
-    alias: { 'dictionary-en-files': fileURLToPath(new URL('./node_modules/dictionary-en', import.meta.url)) },
-  },
   base: './',
   define: { __APP_VERSION__: JSON.stringify(version) },
   build: { outDir: '../dist', emptyOutDir: true, chunkSizeWarningLimit: 4096 },

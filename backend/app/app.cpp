@@ -16,6 +16,7 @@
 #include "projects/routes.hpp"
 #include "search/routes.hpp"
 #include "settings/routes.hpp"
+#include "spelling/routes.hpp"
 #include "summaries/routes.hpp"
 #include "summaries/storage.hpp"
 #include "thesaurus/routes.hpp"
@@ -54,8 +55,9 @@ void register_routes(core::HttpApi& api, Services& services) {
   pipeline::register_routes(api, *services.ai);
   search::register_routes(api, *services.search);
   drafts::register_routes(api);
-  thesaurus::register_routes(api, *services.thesaurus);
+  thesaurus::register_routes(api, *services.thesauri);
   profiles::register_routes(api, *services.ai);
+  spelling::register_routes(api, *services.spell_checkers);
 }
 
 }  // namespace tessaly::app

@@ -7,6 +7,7 @@
 #include "core/http_api.hpp"
 #include "search/search_service.hpp"
 #include "settings/settings_store.hpp"
+#include "spelling/spell_checkers.hpp"
 #include "thesaurus/thesaurus.hpp"
 
 namespace tessaly::app {
@@ -16,8 +17,10 @@ struct Services {
   settings::SettingsStore settings;
   std::unique_ptr<ai::AiService> ai;  // reads `settings`; made right after it
   std::unique_ptr<search::SearchService> search = std::make_unique<search::SearchService>();
-  std::unique_ptr<thesaurus::Thesaurus> thesaurus =
-      std::make_unique<thesaurus::Thesaurus>(thesaurus::default_data_prefix());
+  std::unique_ptr<thesaurus::ThesaurusShelf> thesauri =
+      std::make_unique<thesaurus::ThesaurusShelf>();
+  std::unique_ptr<spelling::SpellCheckers> spell_checkers =
+      std::make_unique<spelling::SpellCheckers>();
   std::unique_ptr<companion::ConversationMemory> conversations =
       std::make_unique<companion::ConversationMemory>();
 };

@@ -74,6 +74,54 @@ bool number_order_less(std::string_view a, std::string_view b) {
     a.remove_prefix(slash_a + 1);
     b.remove_prefix(slash_b + 1);
   }
+
+std::string latin1_to_utf8(std::string_view text, bool latin9) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    char32_t point = byte;
+    if (latin9) {
+      switch (byte) {
+        case 0xA4: point = 0x20AC; break;  // €
+        case 0xA6: point = 0x0160; break;  // Š
+        case 0xA8: point = 0x0161; break;  // š
+        case 0xB4: point = 0x017D; break;  // Ž
+        case 0xB8: point = 0x017E; break;  // ž
+        case 0xBC: point = 0x0152; break;  // Œ
+        case 0xBD: point = 0x0153; break;  // œ
+        case 0xBE: point = 0x0178; break;  // Ÿ
+        default: break;
+      }
+    }
+    if (point < 0x80) {
+      out += static_cast<char>(point);
+    } else if (point < 0x800) {
+      out += static_cast<char>(0xC0 | (point >> 6));
+      out += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (point >> 12));
+      out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (point & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> utf8_to_latin1(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+    } else if ((byte == 0xC2 || byte == 0xC3) && i + 1 < text.size()) {
+      out += static_cast<char>(((byte & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
 }
 
 }  // namespace tessaly::core

@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,12 @@ bool number_order_less(std::string_view a, std::string_view b);
 /// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
 /// U+10FFFF).
 bool valid_utf8(std::string_view text);
+
+/// Text in ISO 8859-1 (or, with `latin9`, ISO 8859-15: the euro sign and its seven other
+/// letters) as UTF-8. Older dictionaries and thesauri are stored that way.
+std::string latin1_to_utf8(std::string_view text, bool latin9 = false);
+
+/// Valid UTF-8 text as ISO 8859-1; nullopt when it holds a character that has no byte there.
+std::optional<std::string> utf8_to_latin1(std::string_view text);
 
 }  // namespace tessaly::core

@@ -39,10 +39,10 @@ json stored_json(const ProjectMeta& meta) {
       {"genre", meta.genre},
       {"tone", meta.tone},
       {"cost_tier", meta.cost_tier},
+      {"language", meta.language},
       {"series_id", optional_json(meta.series_id)},
       {"series_path", optional_json(meta.series_path)},
       {"created_at", meta.created_at},
-      {"language", meta.language},
       {"author_name", optional_json(meta.author_name)},
       {"pen_name", optional_json(meta.pen_name)},
       {"author_contact", optional_json(meta.author_contact)},
@@ -80,11 +80,11 @@ ProjectMeta read_meta(const fs::path& root) {
   meta.genre = core::stored_string(stored, "genre", "");
   meta.tone = core::stored_string(stored, "tone", "");
   meta.cost_tier = core::stored_string(stored, "cost_tier", meta.cost_tier);
+  meta.language = core::stored_string(stored, "language", "");
+  if (!core::is_language_code(meta.language)) meta.language = core::system_language();
   meta.series_id = optional_member(stored, "series_id");
   meta.series_path = optional_member(stored, "series_path");
   meta.created_at = core::stored_string(stored, "created_at", "");
-  meta.language = core::stored_string(stored, "language", "");
-  if (!core::is_language_code(meta.language)) meta.language = core::system_language();
   meta.author_name = optional_member(stored, "author_name");
   meta.pen_name = optional_member(stored, "pen_name");
   meta.author_contact = optional_member(stored, "author_contact");

@@ -24,10 +24,11 @@ struct ProjectMeta {
   std::string genre;
   std::string tone;
   std::string cost_tier = "standard";
+  /// Spelling and export language, such as "en_US"; the system's when project.json names none.
+  std::string language;
   std::optional<std::string> series_id;
   std::optional<std::string> series_path;
   std::string created_at;  // ISO 8601, UTC
-  std::string language;    // "en_US"; the system's language when the file names none
   // The author's details for this book; unset ones come from Settings.
   std::optional<std::string> author_name;
   std::optional<std::string> pen_name;

@@ -2,7 +2,10 @@
 
 #include <charconv>
 
+#include <fmt/core.h>
+
 #include "core/error.hpp"
+#include "core/system_language.hpp"
 
 namespace tessaly::thesaurus {
 namespace {
@@ -25,11 +28,25 @@ nlohmann::json word_list(const std::vector<std::string>& words) {
   return list;
 }
 
+/// The thesaurus of the `language` asked for (the system's when absent); 404 saying so plainly
+/// when none is installed.
+Thesaurus& thesaurus_for(const core::ApiRequest& req, ThesaurusShelf& shelf) {
+  std::string language = req.query_optional("language").value_or(core::system_language());
+  if (!core::is_language_code(language))
+    throw core::bad_request("The language must be a tag such as en_US or es_ES.");
+  if (Thesaurus* found = shelf.for_language(language)) return *found;
+  throw core::not_found(fmt::format(
+      "No thesaurus is installed for {}. Install the system's MyThes thesaurus for that "
+      "language (on Debian, a mythes-* package).",
+      language));
+}
+
 }  // namespace
 
-void register_routes(core::HttpApi& api, Thesaurus& thesaurus) {
-  api.get("/api/words", [&thesaurus](const core::ApiRequest& req) {
+void register_routes(core::HttpApi& api, ThesaurusShelf& shelf) {
+  api.get("/api/words", [&shelf](const core::ApiRequest& req) {
     size_t max = max_query(req);
+    Thesaurus& thesaurus = thesaurus_for(req, shelf);
     if (auto word = req.query_optional("rel_syn")) return word_list(thesaurus.synonyms(*word, max));
     if (auto word = req.query_optional("ml")) return word_list(thesaurus.related(*word, max));
     throw core::unprocessable("The query parameter 'rel_syn' or 'ml' is required.");

@@ -4,8 +4,9 @@
 
 namespace tessaly::thesaurus {
 
-/// GET /api/words: `rel_syn` (synonyms) or `ml` (related words), with `max`; a JSON list of
-/// {"word": …}, empty when nothing is known.
-void register_routes(core::HttpApi& api, Thesaurus& thesaurus);
+/// GET /api/words: `rel_syn` (synonyms) or `ml` (related words that are not synonyms), with
+/// `max` and `language`; a JSON list of {"word": …}, empty when nothing is known, 404 when no
+/// thesaurus is installed for the language.
+void register_routes(core::HttpApi& api, ThesaurusShelf& shelf);
 
 }  // namespace tessaly::thesaurus

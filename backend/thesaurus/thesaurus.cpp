@@ -1,10 +1,13 @@
 #include "thesaurus/thesaurus.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <unordered_set>
 
 #include "core/log.hpp"
+#include "core/system_language.hpp"
+#include "core/text.hpp"
 
 namespace tessaly::thesaurus {
 namespace {
@@ -61,7 +64,58 @@ std::vector<std::string> candidate_keys(const std::string& word) {
 
 }  // namespace
 
-fs::path default_data_prefix() { return "/usr/share/mythes/th_en_US_v2"; }
+std::vector<fs::path> thesaurus_folders() {
+  std::vector<fs::path> folders;
+  if (const char* extra = std::getenv("TESSALY_MYTHES_PATH")) {
+    std::string_view rest(extra);
+    while (!rest.empty()) {
+      size_t colon = rest.find(':');
+      if (auto part = rest.substr(0, colon); !part.empty()) folders.emplace_back(part);
+      rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    }
+  }
+  folders.emplace_back("/usr/share/mythes");
+  folders.emplace_back("/usr/share/myspell/dicts");
+  return folders;
+}
+
+std::optional<fs::path> find_thesaurus(std::string_view language) {
+  if (!core::is_language_code(language)) return std::nullopt;
+  auto installed = [](const fs::path& prefix) {
+    std::error_code ec;
+    return fs::is_regular_file(prefix.string() + ".idx", ec) &&
+           fs::is_regular_file(prefix.string() + ".dat", ec);
+  };
+  const std::string tag(language);
+  for (const auto& folder : thesaurus_folders())
+    for (const auto& name : {"th_" + tag + "_v2", "th_" + tag})
+      if (installed(folder / name)) return folder / name;
+  // Another region of the same language ("en_GB" when only en_US is installed).
+  const std::string same_language = "th_" + tag.substr(0, tag.find('_')) + "_";
+  for (const auto& folder : thesaurus_folders()) {
+    std::vector<fs::path> others;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const fs::path& path = it->path();
+      if (path.extension() == ".idx" && path.filename().string().starts_with(same_language) &&
+          installed(fs::path(path).replace_extension()))
+        others.push_back(fs::path(path).replace_extension());
+    }
+    if (!others.empty()) return *std::min_element(others.begin(), others.end());
+  }
+  return std::nullopt;
+}
+
+Thesaurus* ThesaurusShelf::for_language(std::string_view language) {
+  std::lock_guard lock(mutex_);
+  auto found = open_.find(std::string(language));
+  if (found != open_.end()) return found->second.get();
+  auto prefix = find_thesaurus(language);
+  if (!prefix) return nullptr;  // not kept: any caller could name endless languages
+  auto& slot = open_[std::string(language)];
+  slot = std::make_unique<Thesaurus>(*prefix);
+  return slot.get();
+}
 
 Thesaurus::Thesaurus(fs::path data_prefix) : prefix_(std::move(data_prefix)) {}
 
@@ -69,7 +123,10 @@ void Thesaurus::load_index() {
   std::ifstream idx(prefix_.string() + ".idx", std::ios::binary);
   std::ifstream dat(prefix_.string() + ".dat", std::ios::binary);
   std::string line;
-  if (!idx || !dat || !std::getline(idx, line) || line.rfind("UTF-8", 0) != 0) {
+  if (idx && dat && std::getline(idx, line)) {
+    latin1_ = line.starts_with("ISO8859-1") || line.starts_with("ISO-8859-1");
+  }
+  if (!idx || !dat || !(latin1_ || line.starts_with("UTF-8"))) {
     core::log_info("No thesaurus data at {}: synonym lookups answer nothing.", prefix_.string());
     return;
   }
@@ -84,7 +141,9 @@ void Thesaurus::load_index() {
       digits = line[i] >= '0' && line[i] <= '9';
       if (digits) offset = offset * 10 + static_cast<std::uint64_t>(line[i] - '0');
     }
-    if (digits) offsets_.emplace(ascii_lower(std::string_view(line).substr(0, bar)), offset);
+    std::string_view key = std::string_view(line).substr(0, bar);
+    if (digits)
+      offsets_.emplace(ascii_lower(latin1_ ? core::latin1_to_utf8(key) : std::string(key)), offset);
   }
   usable_ = !offsets_.empty();
 }
@@ -101,6 +160,7 @@ std::optional<std::vector<Thesaurus::Term>> Thesaurus::read_entry(const std::str
   std::vector<Term> terms;
   for (int i = 0; i < meanings && std::getline(dat, line); ++i) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (latin1_) line = core::latin1_to_utf8(line);
     auto parts = split_bars(line);
     for (size_t p = 1; p < parts.size(); ++p) {  // parts[0] is the part of speech
       std::string_view text = parts[p];
@@ -156,7 +216,15 @@ std::vector<std::string> Thesaurus::synonyms(std::string_view word, size_t max) 
 }
 
 std::vector<std::string> Thesaurus::related(std::string_view word, size_t max) {
-  return pick({"", "similar term", "related term", "generic term"}, word, terms_of(word), max);
+  // The synonyms have their own list; offering them again left this one empty.
+  const auto terms = terms_of(word);
+  auto synonyms = pick({""}, word, terms, terms.size());
+  auto related = pick({"similar term", "related term", "generic term"}, word, terms, terms.size());
+  std::erase_if(related, [&](const std::string& term) {
+    return std::find(synonyms.begin(), synonyms.end(), term) != synonyms.end();
+  });
+  if (related.size() > max) related.resize(max);
+  return related;
 }
 
 }  // namespace tessaly::thesaurus

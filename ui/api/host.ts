@@ -103,3 +103,16 @@ export async function setCloseGuard(on: boolean): Promise<void> {
 export async function closeWindow(): Promise<void> {
   if (hasHostBridge()) await call('closeWindow');
 }
+
+/**
+ * Hands the window's own spell checker the project's language and the words it must accept.
+ * Nothing happens outside the host or before a language is known; a refusal changes nothing.
+ */
+export async function setHostSpelling(language: string | null, words: string[]): Promise<void> {
+  if (!hasHostBridge() || !language) return;
+  try {
+    await call('setSpelling', { language, words });
+  } catch {
+    // The window keeps its checker as it was; the page's own checker still knows the words.
+  }
+}

@@ -22,7 +22,7 @@ import { issueMarks } from './issueMarks';
 import { editorKeymap } from './keymap';
 import { markdownLanguageSupport } from './markdownStyle';
 import { pasteURLAsLink } from './pasteLink';
-import { wordMenu, type WordMenuRequest } from './spelling';
+import { spellUnderline, wordMenu, type WordMenuRequest } from './spelling';
 import { editorFont, editorLayout, editorTheme } from './theme';
 
 export const themeCompartment = new Compartment();
@@ -89,5 +89,6 @@ export function editorExtensions({ theme, font, listeners }: EditorSetup): Exten
     fontCompartment.of(editorFont(font)),
     reportUpdates(listeners),
     wordMenu((request) => listeners.onWordMenu?.(request)),
+    spellUnderline(),
   ];
 }

@@ -2,7 +2,15 @@
 import { api } from '../api/client';
 import type { ProjectRecord } from '../api/records';
 import { projectContentMode } from '../api/records';
+import { refreshSpellingWords } from '../api/spellingWords';
 import type { ProfileListEntry, ProfileRecord } from './profileRecord';
+
+/** The story's names are spelling words: a change to the profiles reaches the checkers. */
+async function thenRefreshSpelling<T>(change: Promise<T>): Promise<T> {
+  const result = await change;
+  void refreshSpellingWords();
+  return result;
+}
 
 /**
  * A failed reply shows its `detail`, else `fallback`; a failure without a reply shows its own
@@ -29,34 +37,42 @@ export function loadProfile(folderPath: string, type: string, filename: string) 
 }
 
 export function saveProfile(folderPath: string, profile: ProfileRecord) {
-  return api.post<ProfileRecord>(
-    '/api/profiles/save',
-    { folder_path: folderPath, filename: profile.filename, profile },
-    texts('Save failed.', 'Could not save profile.'),
+  return thenRefreshSpelling(
+    api.post<ProfileRecord>(
+      '/api/profiles/save',
+      { folder_path: folderPath, filename: profile.filename, profile },
+      texts('Save failed.', 'Could not save profile.'),
+    ),
   );
 }
 
 export function deleteProfile(folderPath: string, type: string, filename: string) {
-  return api.del('/api/profiles/profile', texts('Failed to delete profile.', 'Could not delete profile.'), {
-    folder_path: folderPath,
-    type,
-    filename,
-  });
+  return thenRefreshSpelling(
+    api.del('/api/profiles/profile', texts('Failed to delete profile.', 'Could not delete profile.'), {
+      folder_path: folderPath,
+      type,
+      filename,
+    }),
+  );
 }
 
 export function createProfile(folderPath: string, type: string, name: string, role: string) {
-  return api.post<ProfileRecord>(
-    '/api/profiles/create',
-    { folder_path: folderPath, type, name, role },
-    texts('Failed to create profile.', 'Could not create profile.'),
+  return thenRefreshSpelling(
+    api.post<ProfileRecord>(
+      '/api/profiles/create',
+      { folder_path: folderPath, type, name, role },
+      texts('Failed to create profile.', 'Could not create profile.'),
+    ),
   );
 }
 
 export function importProfile(folderPath: string, sourcePath: string) {
-  return api.post<ProfileRecord>(
-    '/api/profiles/import',
-    { folder_path: folderPath, source_path: sourcePath },
-    texts('Import failed.', 'Could not import profile.'),
+  return thenRefreshSpelling(
+    api.post<ProfileRecord>(
+      '/api/profiles/import',
+      { folder_path: folderPath, source_path: sourcePath },
+      texts('Import failed.', 'Could not import profile.'),
+    ),
   );
 }
 

@@ -1,11 +1,11 @@
 /**
- * The "Book" section of the project settings: the language it is written in, the author's details
- * for this book (blank follows Settings) and the e-book cover.
+ * The "Book" section of the project settings: the author's details for this book (blank follows
+ * Settings) and the e-book cover.
  */
 import { ImagePlus, Trash2 } from 'lucide-react';
 import { openDialog } from '../api/host';
 import { AuthorFields } from '../export';
-import { buttonClass, Field, inputClass, mutedText, Section } from '../kit/dialogParts';
+import { buttonClass, mutedText, Section } from '../kit/dialogParts';
 import type { ProjectSettingsState } from './useProjectSettings';
 
 export function ProjectBookSection({ state }: { state: ProjectSettingsState }) {
@@ -22,15 +22,6 @@ export function ProjectBookSection({ state }: { state: ProjectSettingsState }) {
   const follows = 'From Settings';
   return (
     <Section title="Book">
-      <Field id="project-language" label="Language" note="A code such as en_US or fr_FR: e-books and PDFs declare it, and spelling checks in it.">
-        <input
-          id="project-language"
-          className={inputClass}
-          placeholder="en_US"
-          value={form.language}
-          onChange={(e) => update({ language: e.target.value })}
-        />
-      </Field>
       <AuthorFields
         idPrefix="project"
         value={{ authorName: form.authorName, penName: form.penName, authorContact: form.authorContact }}

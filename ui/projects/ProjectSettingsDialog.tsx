@@ -22,6 +22,7 @@ import { ProjectBookSection } from './ProjectBookSection';
 import {
   contentModeAdvice,
   costFor,
+  languageName,
   outlineTemplates,
   projectContentModes,
   projectModelLine,
@@ -97,6 +98,7 @@ export function ProjectSettingsDialog({ project, onClose, onProjectUpdated }: Pr
             onChange={(e) => update({ tone: e.target.value })}
           />
         </Field>
+        <LanguageField state={state} />
         {project.series_id && (
           <div className="rounded border border-teal-500/40 bg-teal-500/10 p-2 text-sm text-teal-300">
             <div>Part of a series</div>
@@ -112,6 +114,29 @@ export function ProjectSettingsDialog({ project, onClose, onProjectUpdated }: Pr
         <HistoryUsageNote folderPath={project.root_path} />
       </Section>
     </ModalFrame>
+  );
+}
+
+function LanguageField({ state }: { state: ProjectSettingsState }) {
+  const { form, languages, update } = state;
+  // The stored language stays choosable even when no dictionary is installed for it.
+  const choices = form.language && !languages.includes(form.language) ? [form.language, ...languages] : languages;
+  return (
+    <Field id="project-language" label="Language" note="Spell checking and the thesaurus use its dictionaries; e-books, PDFs and Word documents declare it.">
+      <select
+        id="project-language"
+        className={inputClass}
+        value={form.language}
+        disabled={choices.length === 0}
+        onChange={(e) => update({ language: e.target.value })}
+      >
+        {choices.map((tag) => (
+          <option key={tag} value={tag}>
+            {languages.includes(tag) ? languageName(tag) : `${languageName(tag)}: no dictionary installed`}
+          </option>
+        ))}
+      </select>
+    </Field>
   );
 }
 

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   buildProjectSaveBody,
+  languageName,
   costFor,
   projectAfterSave,
   projectModelLine,
@@ -86,6 +87,12 @@ describe('saving', () => {
     });
     // A language never loaded is not sent, so the stored one stays.
     expect(buildProjectSaveBody(project, { ...form, language: '' })).not.toHaveProperty('language');
+  });
+
+  it('sends the language once it is known, and names languages for authors', () => {
+    expect(buildProjectSaveBody(project, { ...form, language: 'es_ES' })).toMatchObject({ language: 'es_ES' });
+    expect(languageName('en_GB')).toBe('British English (en_GB)');
+    expect(languageName('xx_YY')).toBe('xx_YY');
   });
 
   it('hands back the record with reply members, the saved model and everything else kept', () => {

@@ -140,6 +140,7 @@ export interface SaveReply {
   title?: string;
   description?: string;
   content_mode_default?: string;
+  language?: string;
 }
 
 /** The project record after a save: reply members where given, the saved model. */
@@ -150,5 +151,19 @@ export function projectAfterSave(project: ProjectRecord, reply: SaveReply | null
     description: reply?.description ?? project.description,
     content_mode_default: reply?.content_mode_default ?? project.content_mode_default,
     default_model: savedModel,
+    ...(typeof reply?.language === 'string' ? { language: reply.language } : {}),
   };
+}
+
+/**
+ * A language tag as authors read it ("en_GB" → "British English (en_GB)"); the tag alone where
+ * the browser knows no name for it.
+ */
+export function languageName(tag: string): string {
+  try {
+    const name = new Intl.DisplayNames(['en'], { type: 'language', fallback: 'none' }).of(tag.replace('_', '-'));
+    return name ? `${name} (${tag})` : tag;
+  } catch {
+    return tag;
+  }
 }

@@ -37,3 +37,12 @@ export function setCoverImage(rootPath: string, source: string): Promise<Project
 export function removeCoverImage(rootPath: string): Promise<ProjectSettings | null> {
   return api.put<ProjectSettings | null>('/api/projects/settings', { root_path: rootPath, cover_image: null }, coverTexts);
 }
+
+/** The languages with a spelling dictionary on this system, and the system's own language. */
+export async function loadSpellingLanguages(): Promise<{ languages: string[]; system: string }> {
+  const reply = await api.get<{ languages?: unknown; system?: unknown }>('/api/spelling/languages', {
+    fallback: 'Failed to load the languages.',
+  });
+  const languages = Array.isArray(reply?.languages) ? reply.languages.filter((tag): tag is string => typeof tag === 'string') : [];
+  return { languages, system: typeof reply?.system === 'string' ? reply.system : '' };
+}

@@ -13,6 +13,7 @@ import {
 import {
   applyOutlineTemplate,
   loadProjectSettings,
+  loadSpellingLanguages,
   removeCoverImage,
   saveProjectSettings,
   setCoverImage,
@@ -51,6 +52,7 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
   const [settingsLoaded, setSettingsLoaded] = useState(false);
   const [loadFailed, setLoadFailed] = useState(false);
   const [models, setModels] = useState<ModelInfo[]>([]);
+  const [languages, setLanguages] = useState<string[]>([]);
   const [template, setTemplate] = useState(() => recordTemplate(project));
   const [guideOpen, setGuideOpen] = useState(false);
   const [applying, setApplying] = useState(false);
@@ -86,6 +88,9 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
       })
       .catch(() => !cancelled && setLoadFailed(true));
     loadModels().then((list) => !cancelled && list && setModels(list));
+    loadSpellingLanguages()
+      .then((found) => !cancelled && setLanguages(found.languages))
+      .catch(() => undefined); // the field then offers the project's language alone
     return () => {
       cancelled = true;
       alive.current = false;
@@ -147,6 +152,7 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
     form,
     update,
     models,
+    languages,
     template,
     chooseTemplate,
     cover,

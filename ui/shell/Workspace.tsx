@@ -2,6 +2,7 @@
  * `Workspace`: the root screen. The project home while no project is open; otherwise the
  * navigator, the main area of the current view, and the dialogs over them.
  */
+import { loadSpellingWords } from '../api/spellingWords';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useWorkspaceSummaries } from '../summaries';
 import { editorFonts } from '../editor';
@@ -52,6 +53,13 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
     void loadTheme();
     void loadTextSize();
   }, []);
+
+  // Spelling follows the open project's language, dictionary and story names (again after its
+  // settings change).
+  const projectPath = project?.root_path ?? null;
+  useEffect(() => {
+    if (projectPath) void loadSpellingWords(projectPath);
+  }, [projectPath, project]);
 
   // The progress panel starts folded, and the context picker closed, for every project opened.
   useEffect(() => {

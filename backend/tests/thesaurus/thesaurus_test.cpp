@@ -50,13 +50,25 @@ TEST_F(ThesaurusData, SynonymsAreThePlainTermsOfEveryMeaningInOrder) {
   EXPECT_EQ(words.synonyms("", 14), Words{});
 }
 
-TEST_F(ThesaurusData, RelatedWordsAddSimilarRelatedAndBroaderTermsButNoAntonyms) {
+TEST_F(ThesaurusData, RelatedWordsAreSimilarRelatedAndBroaderTermsNeverSynonymsOrAntonyms) {
   thesaurus::Thesaurus words(prefix);
-  EXPECT_EQ(words.related("happy", 10),
-            (Words{"felicitous", "glad", "blessed", "fortunate", "willing", "cheerful"}));
-  EXPECT_EQ(words.related("happy", 3), (Words{"felicitous", "glad", "blessed"}));
+  EXPECT_EQ(words.related("happy", 10), (Words{"blessed", "fortunate", "willing", "cheerful"}));
+  EXPECT_EQ(words.related("happy", 2), (Words{"blessed", "fortunate"}));
   // The word itself is never offered, whatever its case in the data.
-  EXPECT_EQ(words.related("walk", 10), (Words{"stroll", "saunter", "travel"}));
+  EXPECT_EQ(words.related("walk", 10), (Words{"travel"}));
+  EXPECT_EQ(words.related("stop", 10), Words{});
+}
+
+TEST_F(ThesaurusData, Latin1DataIsLookedUpAndAnsweredInUtf8) {
+  // "café|1" / "(noun)|cafetería|bar (generic term)" in ISO 8859-1.
+  std::string dat = "ISO8859-1\n";
+  std::string idx = "ISO8859-1\n1\ncaf\xe9|" + std::to_string(dat.size()) + "\n";
+  dat += "caf\xe9|1\n(noun)|cafeter\xeda|bar (generic term)\n";
+  write_text(home.path() / "latin.idx", idx);
+  write_text(home.path() / "latin.dat", dat);
+  thesaurus::Thesaurus words(home.path() / "latin");
+  EXPECT_EQ(words.synonyms("caf\u00e9", 14), Words{"cafeter\u00eda"});
+  EXPECT_EQ(words.related("caf\u00e9", 10), Words{"bar"});
 }
 
 TEST_F(ThesaurusData, InflectedWordsFallBackToTheirBaseForm) {
@@ -104,6 +116,23 @@ TEST(WordsApi, AnswersListsOfWordsFromTheInstalledThesaurus) {
   auto unknown = service.get("/api/words", {{"rel_syn", "qwzxv"}, {"max", "14"}});
   EXPECT_EQ(unknown.status, 200);
   EXPECT_EQ(unknown.body, nlohmann::json::array());
+}
+
+TEST(WordsApi, FindsTheThesaurusOfTheLanguageAskedForOrSaysNoneIsInstalled) {
+  TestService service;
+  // Debian's mythes-es (installed by the project's install script) is ISO 8859-1.
+  auto spanish = service.get("/api/words", {{"rel_syn", "casa"}, {"max", "14"}, {"language", "es_MX"}});
+  ASSERT_EQ(spanish.status, 200) << spanish.detail();
+  EXPECT_FALSE(spanish.body.empty());
+  // British English has no thesaurus of its own: the American one serves.
+  auto british = service.get("/api/words", {{"rel_syn", "happy"}, {"language", "en_GB"}});
+  ASSERT_EQ(british.status, 200);
+  EXPECT_FALSE(british.body.empty());
+
+  auto none = service.get("/api/words", {{"rel_syn", "ja"}, {"language", "xh_ZA"}});
+  EXPECT_EQ(none.status, 404);
+  EXPECT_NE(none.detail().find("No thesaurus is installed for xh_ZA"), std::string::npos);
+  EXPECT_EQ(service.get("/api/words", {{"rel_syn", "x"}, {"language", "../etc"}}).status, 400);
 }
 
 TEST(WordsApi, RejectsRequestsWithoutAWordOrWithABadMax) {

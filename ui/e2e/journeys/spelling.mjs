@@ -96,3 +96,57 @@ journey('spelling: accented words are checked and replaced whole; typing closes 
   await page.keyboard.press('Control+s');
   await fileText(`${record.root_path}/manuscript/01-zoe.md`, (text) => text.includes('Then Zoe laughed'), 'the saved chapter');
 });
+
+/** The words the page's checker underlines now. */
+function underlined(page) {
+  return page.locator('.cm-content .cm-spelling-error').allInnerTexts();
+}
+
+journey('a name added to the project dictionary loses its underline, and stays accepted after reopening', async ({ page, backend }) => {
+  const record = await openProjectWithChapters(page, backend, 'Names', {
+    '01-harbor.md': '# Harbor\n\nVelmorrath walked to the harbor with Zarquith.\n',
+  });
+  await poll(() => underlined(page), (words) => words.includes('Velmorrath') && words.includes('Zarquith'), {
+    what: 'the invented names underlined',
+  });
+  check(!(await underlined(page)).includes('harbor'), 'a dictionary word is not underlined');
+
+  await rightClick(page, 'Velmorrath');
+  const popup = page.getByRole('menu', { name: 'Word lookup: Velmorrath' });
+  await popup.getByRole('button', { name: 'Add to project dictionary' }).click();
+  await poll(() => underlined(page), (words) => !words.includes('Velmorrath') && words.includes('Zarquith'), {
+    what: 'the added name to lose its underline',
+  });
+  await fileText(`${record.root_path}/dictionary.txt`, (text) => text === 'Velmorrath\n', 'the project dictionary');
+  await screenshot(page, 'spelling-added-word');
+
+  // Ignored words last for the session only; added ones travel with the book.
+  await rightClick(page, 'Zarquith');
+  await page.getByRole('menu', { name: 'Word lookup: Zarquith' }).getByRole('button', { name: 'Ignore' }).click();
+  await poll(() => underlined(page), (words) => words.length === 0, { what: 'the ignored word to lose its underline' });
+
+  await page.reload();
+  await page.getByTitle('Open Names').click();
+  await page.locator('.cm-content').waitFor();
+  await poll(() => underlined(page), (words) => words.includes('Zarquith'), { what: 'the ignored word flagged again after reopening' });
+  check(!(await underlined(page)).includes('Velmorrath'), 'the added word stays accepted after reopening');
+});
+
+journey('a project in Spanish checks Spanish words and looks them up in the Spanish thesaurus', async ({ page, backend }) => {
+  await openProjectWithChapters(page, backend, 'Casa', {
+    '01-casa.md': '# Capítulo\n\nLa casa del niño era grande. The house was big.\n',
+  });
+  await page.locator('.cm-content').waitFor();
+  await page.getByTitle('Project settings').click();
+  await page.getByLabel('Language', { exact: true }).selectOption('es_ES');
+  await page.getByRole('dialog', { name: 'Project Settings' }).getByRole('button', { name: 'Save', exact: true }).click();
+  await poll(() => underlined(page), (words) => words.includes('house') && !words.includes('casa') && !words.includes('niño'), {
+    what: 'English words flagged in a Spanish book',
+  });
+
+  await rightClick(page, 'casa');
+  const thesaurus = page.getByRole('menu', { name: 'Word lookup: casa' });
+  await thesaurus.getByRole('group', { name: 'Synonyms' }).getByRole('button').first().waitFor();
+  check((await thesaurus.getByText('Spellcheck').count()) === 0, 'a Spanish word is spelt right in a Spanish book');
+  await screenshot(page, 'spelling-spanish');
+});

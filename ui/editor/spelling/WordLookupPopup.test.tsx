@@ -1,11 +1,16 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { requestsTo, status, stubBackend, unreachable } from '../../api/testBackend';
+import { spellingWordsStore } from '../../api/spellingWords';
 import { placeInside, WordLookupPopup } from './WordLookupPopup';
 
 vi.mock('./spellChecker', () => ({
   checkSpelling: async (word: string) =>
-    word === 'recieve' ? { misspelled: true, suggestions: ['receive', 'relieve'] } : { misspelled: false, suggestions: [] },
+    word === 'recieve'
+      ? { misspelled: true, suggestions: ['receive', 'relieve'] }
+      : word === 'Velmorrath'
+        ? { misspelled: true, suggestions: [] }
+        : { misspelled: false, suggestions: [] },
 }));
 
 afterEach(() => {
@@ -54,6 +59,40 @@ describe('WordLookupPopup', () => {
     open('recieve');
     await screen.findByText('No synonyms found for “recieve”.');
     expect(screen.getByRole('button', { name: 'receive' })).toBeTruthy();
+  });
+
+  it('a flagged word without corrections can be added to either dictionary or ignored', async () => {
+    const words = { language: 'en_GB', project: ['Velmorrath'], personal: [], names: [] };
+    const sent = stubBackend({ 'GET /api/words': [], 'POST /api/spelling/words': words });
+    spellingWordsStore.set({ projectPath: '/books/one', language: 'en_GB', project: [], personal: [], names: [], ignored: [] });
+    const { onClose } = open('Velmorrath');
+    fireEvent.click(await screen.findByRole('button', { name: 'Add to project dictionary' }));
+    await vi.waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+    expect(requestsTo(sent, 'POST /api/spelling/words')[0].body).toEqual({
+      project_path: '/books/one',
+      word: 'Velmorrath',
+      dictionary: 'project',
+    });
+    expect(spellingWordsStore.get().project).toEqual(['Velmorrath']);
+    expect(requestsTo(sent, 'GET /api/words')[0].query.language).toBe('en_GB');
+    cleanup();
+
+    stubBackend({ 'GET /api/words': [], 'POST /api/spelling/words': status(400, { detail: 'The word is too long.' }) });
+    const second = open('Velmorrath');
+    fireEvent.click(await screen.findByRole('button', { name: 'Add to my dictionary' }));
+    expect((await screen.findByRole('alert')).textContent).toBe('The word is too long.');
+    expect(second.onClose).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByRole('button', { name: 'Ignore' }));
+    expect(second.onClose).toHaveBeenCalledTimes(1);
+    expect(spellingWordsStore.get().ignored).toEqual(['Velmorrath']);
+  });
+
+  it('says plainly when no thesaurus is installed for the language', async () => {
+    const detail = 'No thesaurus is installed for de_DE.';
+    stubBackend({ 'GET /api/words': status(404, { detail }) });
+    open('Haus');
+    await screen.findByText(detail);
+    expect(screen.queryByText('Add to project dictionary')).toBeNull();
   });
 
   it('Escape or a press outside closes it', async () => {

@@ -1,9 +1,12 @@
 /**
  * `WordLookupPopup`: the editor's right-click menu for a word: spelling corrections from the
- * built-in dictionary and synonyms and related words from the offline thesaurus. Choosing an
- * entry hands it to the owner; a press outside or Escape closes the popup without a change.
+ * project language's dictionary, the choice to add a flagged word to a dictionary or ignore it,
+ * and synonyms and related words from the offline thesaurus. Choosing an entry hands it to the
+ * owner; a press outside or Escape closes the popup without a change.
  */
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { failureText } from '../../api/client';
+import { addSpellingWord, ignoreSpellingWord, spellingWordsStore, type WordList } from '../../api/spellingWords';
 import { checkSpelling } from './spellChecker';
 import { relatedWords } from './wordChoice';
 import { lookUpWord } from './wordsApi';
@@ -58,8 +61,55 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
   );
 }
 
+/** Adding a flagged word to a dictionary, or ignoring it until the app closes. */
+function KeepWord({ word, onDone }: { word: string; onDone(): void }) {
+  const [error, setError] = useState('');
+  const [busy, setBusy] = useState(false);
+  async function add(list: WordList) {
+    setBusy(true);
+    setError('');
+    try {
+      await addSpellingWord(word, list);
+      onDone();
+    } catch (failure) {
+      setError(failureText(failure));
+      setBusy(false);
+    }
+  }
+  const action = 'block w-full px-3 py-1 text-left text-sm text-[var(--color-text-muted)] hover:bg-[var(--color-bg-surface)] disabled:opacity-50';
+  return (
+    <div role="group" aria-label="Keep this word" className="pt-1">
+      <button type="button" className={action} disabled={busy} onMouseDown={(e) => e.preventDefault()} onClick={() => void add('project')}>
+        Add to project dictionary
+      </button>
+      <button type="button" className={action} disabled={busy} onMouseDown={(e) => e.preventDefault()} onClick={() => void add('personal')}>
+        Add to my dictionary
+      </button>
+      <button
+        type="button"
+        className={action}
+        disabled={busy}
+        onMouseDown={(e) => e.preventDefault()}
+        onClick={() => {
+          ignoreSpellingWord(word);
+          onDone();
+        }}
+      >
+        Ignore
+      </button>
+      {error && (
+        <p role="alert" className="px-3 py-1 text-xs text-red-400">
+          {error}
+        </p>
+      )}
+    </div>
+  );
+}
+
 export function WordLookupPopup({ word, x, y, onChoose, onClose }: WordLookupPopupProps) {
   const box = useRef<HTMLDivElement>(null);
+  const [misspelled, setMisspelled] = useState(false);
+  const [missingThesaurus, setMissingThesaurus] = useState('');
   const [corrections, setCorrections] = useState<string[]>([]);
   const [synonyms, setSynonyms] = useState<string[]>([]);
   const [related, setRelated] = useState<string[]>([]);
@@ -68,15 +118,20 @@ export function WordLookupPopup({ word, x, y, onChoose, onClose }: WordLookupPop
 
   useEffect(() => {
     let current = true;
+    setMisspelled(false);
+    setMissingThesaurus('');
     setCorrections([]);
     setSynonyms([]);
     setRelated([]);
     setLoading(true);
     void checkSpelling(word).then((answer) => {
-      if (current) setCorrections(answer.misspelled ? answer.suggestions : []);
-    });
-    void lookUpWord(word).then((found) => {
       if (!current) return;
+      setMisspelled(answer.misspelled);
+      setCorrections(answer.misspelled ? answer.suggestions : []);
+    });
+    void lookUpWord(word, spellingWordsStore.get().language).then((found) => {
+      if (!current) return;
+      setMissingThesaurus(found.missing ?? '');
       setSynonyms(found.synonyms);
       setRelated(relatedWords(found.synonyms, found.related));
       setLoading(false);
@@ -119,7 +174,7 @@ export function WordLookupPopup({ word, x, y, onChoose, onClose }: WordLookupPop
       style={{ left: place.left, top: place.top }}
       className="fixed z-[100] max-h-[20rem] min-w-[200px] max-w-[280px] overflow-y-auto rounded-md border border-[var(--color-border)] bg-[var(--color-bg-panel)] pb-2 text-[var(--color-text-primary)] shadow-2xl shadow-black/40"
     >
-      {corrections.length > 0 && (
+      {misspelled && (
         <div className="border-b border-[var(--color-border)] pb-1">
           <Heading label="Spellcheck" word={word} />
           {corrections.map((entry) => (
@@ -127,11 +182,14 @@ export function WordLookupPopup({ word, x, y, onChoose, onClose }: WordLookupPop
               {entry}
             </Entry>
           ))}
+          <KeepWord word={word} onDone={onClose} />
         </div>
       )}
       <Heading label="Thesaurus" word={word} />
       {loading ? (
         <p className="px-3 py-1 text-sm text-[var(--color-text-muted)]">Looking up synonyms…</p>
+      ) : missingThesaurus ? (
+        <p className="px-3 py-1 text-sm text-[var(--color-text-muted)]">{missingThesaurus}</p>
       ) : synonyms.length === 0 && related.length === 0 ? (
         <p className="px-3 py-1 text-sm text-[var(--color-text-muted)]">No synonyms found for “{word}”.</p>
       ) : (

@@ -2,3 +2,4 @@
 export { wordMenu, type WordMenuRequest } from './wordMenu';
 export { WordLookupPopup } from './WordLookupPopup';
 export { keepCase } from './wordChoice';
+export { spellUnderline } from './spellUnderline';

@@ -1,69 +1,108 @@
 /**
- * Spelling answers for the word popup. The dictionary is parsed off the main thread in a worker,
- * started by the first question; where a worker cannot start, the checker is built on the page
- * instead. Answers are kept per word, so each word is checked once.
+ * The page's spell checker. The system's Hunspell dictionaries answer in the backend, a batch of
+ * words per request, so nothing is parsed on the page and typing never waits for a check; the
+ * verdicts are kept per language and word. The words the author added or ignored and the story's
+ * names (`spellingWordsStore`) are accepted here, so a change to them shows at once.
  */
-import type { SpellCheck, SpellingAnswer } from './dictionary';
+import { api } from '../../api/client';
+import { acceptedWords, spellingWordsStore } from '../../api/spellingWords';
 import { WORD_PATTERN } from './wordChoice';
 
-type Ask = (word: string) => Promise<SpellingAnswer>;
+export interface SpellingAnswer {
+  misspelled: boolean;
+  /** Best first, at most 6. */
+  suggestions: string[];
+}
 
-let ask: Ask | null = null;
+/** The language checked before a project's own has loaded. */
+const FALLBACK_LANGUAGE = 'en_US';
+/** The most words the backend checks in one request. */
+const BATCH = 5000;
+
+const texts = { fallback: 'Spell checking failed.', unreachable: 'Could not check spelling.' };
+
+/** Per language: each word's verdict from the dictionary alone (true when misspelt). */
+const verdicts = new Map<string, Map<string, boolean>>();
 const answers = new Map<string, Promise<SpellingAnswer>>();
 
-function onPage(): Ask {
-  let check: Promise<SpellCheck> | null = null;
-  return async (word) => {
-    check ??= import('./dictionary').then((module) => module.buildSpellCheck());
-    return (await check)(word);
-  };
+let acceptedFrom: unknown = null;
+let accepted = new Set<string>();
+
+function currentLanguage(): string {
+  return spellingWordsStore.get().language ?? FALLBACK_LANGUAGE;
 }
 
-function inWorker(): Ask {
-  const worker = new Worker(new URL('./spellWorker.ts', import.meta.url), { type: 'module' });
-  const waiting = new Map<number, { word: string; resolve(answer: SpellingAnswer): void }>();
-  let nextId = 0;
-  let fallback: Ask | null = null;
-  worker.onmessage = (event: MessageEvent<SpellingAnswer & { id: number }>) => {
-    const { id, ...answer } = event.data;
-    waiting.get(id)?.resolve(answer);
-    waiting.delete(id);
-  };
-  worker.onerror = () => {
-    // The worker could not load: answer from the page, the questions still waiting too.
-    const page = onPage();
-    fallback = page;
-    worker.terminate();
-    for (const { word, resolve } of waiting.values()) void page(word).then(resolve);
-    waiting.clear();
-  };
-  return (word) =>
-    fallback
-      ? fallback(word)
-      : new Promise((resolve) => {
-          const id = nextId++;
-          waiting.set(id, { word, resolve });
-          worker.postMessage({ id, word });
-        });
-}
-
-function asker(): Ask {
-  if (ask) return ask;
-  try {
-    ask = typeof Worker === 'undefined' ? onPage() : inWorker();
-  } catch {
-    ask = onPage();
+function acceptedSet(): Set<string> {
+  const words = spellingWordsStore.get();
+  if (acceptedFrom !== words) {
+    acceptedFrom = words;
+    accepted = new Set(acceptedWords(words));
   }
-  return ask;
+  return accepted;
+}
+
+/** A word the author's lists accept: as listed, in lower case, or with a possessive ending. */
+export function isAccepted(word: string, list: ReadonlySet<string>): boolean {
+  const stem = word.replace(/['’]s$/u, '');
+  return [word, stem].some((form) => list.has(form) || list.has(form.toLowerCase()));
+}
+
+function verdictsFor(language: string): Map<string, boolean> {
+  let known = verdicts.get(language);
+  if (!known) verdicts.set(language, (known = new Map()));
+  return known;
+}
+
+/**
+ * The words among `words` to underline in the current language: checkable, unknown to the
+ * dictionary and not accepted by the author's lists. A failed check underlines nothing.
+ */
+export async function misspelledAmong(words: Iterable<string>): Promise<Set<string>> {
+  const language = currentLanguage();
+  const known = verdictsFor(language);
+  // Accepted words are asked too: a name taken off a profile is then flagged without a request.
+  const candidates = [...new Set(words)].filter((word) => WORD_PATTERN.test(word));
+  const unknown = candidates.filter((word) => !known.has(word));
+  try {
+    for (let start = 0; start < unknown.length; start += BATCH) {
+      const batch = unknown.slice(start, start + BATCH);
+      const reply = await api.post<{ misspelled?: unknown }>('/api/spelling/check', { language, words: batch }, texts);
+      const wrong = new Set(Array.isArray(reply?.misspelled) ? reply.misspelled : []);
+      for (const word of batch) known.set(word, wrong.has(word));
+    }
+  } catch {
+    return new Set();
+  }
+  const now = acceptedSet();
+  return new Set(candidates.filter((word) => known.get(word) && !isAccepted(word, now)));
 }
 
 /** Whether `word` is misspelt, with the dictionary's suggestions (best first, at most 6). */
 export function checkSpelling(word: string): Promise<SpellingAnswer> {
-  if (!WORD_PATTERN.test(word)) return Promise.resolve({ misspelled: false, suggestions: [] });
-  let answer = answers.get(word);
+  const none: SpellingAnswer = { misspelled: false, suggestions: [] };
+  if (!WORD_PATTERN.test(word) || isAccepted(word, acceptedSet())) return Promise.resolve(none);
+  const language = currentLanguage();
+  const key = `${language}\n${word}`;
+  let answer = answers.get(key);
   if (!answer) {
-    answer = asker()(word);
-    answers.set(word, answer);
+    answer = api
+      .post<{ misspelled?: unknown; suggestions?: unknown }>('/api/spelling/suggest', { language, word }, texts)
+      .then((reply) => ({
+        misspelled: reply?.misspelled === true,
+        suggestions: Array.isArray(reply?.suggestions)
+          ? reply.suggestions.filter((entry): entry is string => typeof entry === 'string').slice(0, 6)
+          : [],
+      }))
+      .catch(() => {
+        answers.delete(key); // asked again next time
+        return none;
+      });
+    answers.set(key, answer);
   }
   return answer;
+}
+
+/** Calls `listener` whenever the language or the accepted words change; returns the unsubscribe. */
+export function onSpellingChange(listener: () => void): () => void {
+  return spellingWordsStore.subscribe(listener);
 }
