@@ -4,4 +4,3 @@ export { DiffView } from './DiffView';
 export { HistoryPanel, type HistoryPanelProps } from './HistoryPanel';
 export { HistoryUsageNote } from './HistoryUsageNote';
 export { diskVersion, historyUsage, type DocumentAddress, type HistoryUsage } from './versionsApi';
-export { DiffView } from './DiffView';
