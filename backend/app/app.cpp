@@ -13,6 +13,7 @@
 #include "progress/routes.hpp"
 #include "profiles/routes.hpp"
 #include "projects/routes.hpp"
+#include "projects/spend.hpp"
 #include "search/routes.hpp"
 #include "settings/routes.hpp"
 #include "summaries/routes.hpp"
@@ -31,6 +32,7 @@ std::unique_ptr<Services> make_services() {
   services->settings.start_up();
   core::sweep_temp_files(core::data_dir());
   services->ai = std::make_unique<ai::AiService>(services->settings);
+  services->ai->set_spend_hooks({projects::project_budget, projects::recent_project_roots});
   return services;
 }
 

@@ -26,6 +26,7 @@ struct PhaseContext {
   /// The author's own text for this phase, used instead of the model.
   std::optional<std::string> override_text;
   std::function<bool()> cancelled;
+  ai::SpendTag spend;  // the ledger's project and the author's yes past the budget
 };
 
 struct PhaseRun {

@@ -136,7 +136,7 @@ json PipelineService::start(const fs::path& root, const StartRequest& request) {
 }
 
 json PipelineService::advance(const fs::path& root, const std::string& instructions,
-                              const std::function<bool()>& cancelled) {
+                              const std::function<bool()>& cancelled, const ai::SpendTag& spend) {
   RunGuard guard(root);
   const RunState state = load_run(root);
   check_can_advance(state);
@@ -149,7 +149,8 @@ json PipelineService::advance(const fs::path& root, const std::string& instructi
       is_per_unit(phase) ? state.current_unit() : 0,
       trimmed(instructions) == trimmed(state.instructions) ? "" : trimmed(instructions),
       pending_content(state),
-      cancelled};
+      cancelled,
+      spend};
   PhaseRun run;
   try {
     run = phase_runner(phase)(ctx);

@@ -38,9 +38,10 @@ class PipelineService {
 
   /// Runs the current phase and moves the run on. `instructions` that differ from the stored
   /// brief are extra direction for this step only; they never replace the brief. 409 while
-  /// another advance runs for the project, without a run, or for a complete run.
+  /// another advance runs for the project, without a run, or for a complete run. Each phase's
+  /// calls go into the ledger as "pipeline:<phase>".
   json advance(const fs::path& root, const std::string& instructions,
-               const std::function<bool()>& cancelled);
+               const std::function<bool()>& cancelled, const ai::SpendTag& spend);
 
   json set_override(const fs::path& root, const std::string& phase, std::optional<int> chapter,
                     const std::string& content);

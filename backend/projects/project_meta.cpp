@@ -41,6 +41,8 @@ json stored_json(const ProjectMeta& meta) {
       {"series_id", optional_json(meta.series_id)},
       {"series_path", optional_json(meta.series_path)},
       {"created_at", meta.created_at},
+      {"ai_monthly_budget_usd",
+       meta.ai_monthly_budget_usd ? json(*meta.ai_monthly_budget_usd) : json(nullptr)},
   };
 }
 
@@ -77,6 +79,9 @@ ProjectMeta read_meta(const fs::path& root) {
   meta.series_id = optional_member(stored, "series_id");
   meta.series_path = optional_member(stored, "series_path");
   meta.created_at = core::stored_string(stored, "created_at", "");
+  if (auto it = stored.find("ai_monthly_budget_usd");
+      it != stored.end() && it->is_number() && it->get<double>() >= 0)
+    meta.ai_monthly_budget_usd = it->get<double>();
   // A book follows its series folder when the series was moved or copied as a whole.
   if (meta.series_id) {
     if (auto series = read_series_if_any(root.parent_path());

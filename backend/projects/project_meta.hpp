@@ -27,6 +27,8 @@ struct ProjectMeta {
   std::optional<std::string> series_id;
   std::optional<std::string> series_path;
   std::string created_at;  // ISO 8601, UTC
+  /// Spend per calendar month on this book after which each paid call asks first.
+  std::optional<double> ai_monthly_budget_usd;
 };
 
 /// The canonical root of the project named by `folder_path` (an absolute path sent by the

@@ -106,6 +106,7 @@ json update_project_settings(const fs::path& root, const json& patch) {
   auto content_mode = core::optional_string(patch, "content_mode_default");
   auto cost_tier = core::optional_string(patch, "cost_tier");
   auto default_model = core::nullable_string(patch, "default_model");
+  auto budget = core::nullable_amount(patch, "ai_monthly_budget_usd");
   if (content_mode) require_content_mode(*content_mode);
   if (cost_tier) require_one_of("cost tier", *cost_tier, {"free", "budget", "standard", "premium"});
 
@@ -125,6 +126,7 @@ json update_project_settings(const fs::path& root, const json& patch) {
       meta.default_model.reset();
     }
   }
+  if (patch.contains("ai_monthly_budget_usd")) meta.ai_monthly_budget_usd = budget;  // null clears
   write_meta(root, meta);
   return to_record(root, meta);
 }

@@ -104,6 +104,8 @@ json to_stored_json(const AppSettings& s) {
       {"model_routing", s.model_routing},
       {"theme", s.theme},
       {"ui_scale", s.ui_scale},
+      {"ai_monthly_budget_usd",
+       s.ai_monthly_budget_usd ? json(*s.ai_monthly_budget_usd) : json(nullptr)},
   };
 }
 
@@ -126,6 +128,9 @@ AppSettings from_stored_json(const json& stored) {
   read_member(stored, "critic_model", s.critic_model);
   read_member(stored, "theme", s.theme);
   read_member(stored, "ui_scale", s.ui_scale);
+  if (auto it = stored.find("ai_monthly_budget_usd");
+      it != stored.end() && it->is_number() && it->get<double>() >= 0)
+    s.ai_monthly_budget_usd = it->get<double>();
   if (auto it = stored.find("model_routing"); it != stored.end())
     s.model_routing = stored_routing(*it);
   if (auto it = stored.find("providers"); it != stored.end() && it->is_array()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The global settings record. Keys are not part of it: they live in a SecretStore.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct AppSettings {
   json model_routing = json::object();
   std::string theme = "dark";
   std::string ui_scale = "default";
+  /// Spend per calendar month across all projects after which each paid call asks first.
+  std::optional<double> ai_monthly_budget_usd;
 
   const ProviderConfig* provider(std::string_view id) const;
 };

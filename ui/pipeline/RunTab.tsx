@@ -3,6 +3,7 @@ import { AlertCircle, Info, Loader2, Play } from 'lucide-react';
 import { ExistingMaterialDialog } from './ExistingMaterialDialog';
 import { ModelRoutingPanel } from './ModelRoutingPanel';
 import { OverrideSection } from './OverrideSection';
+import { RunCost } from './RunCost';
 import { GatePanel, PhaseOutputPanel } from './RunResults';
 import { StepList } from './StepList';
 import { clampedUnit, currentPhaseName, gateOf, isPerUnit, runCondition } from './pipelineModel';
@@ -143,6 +144,7 @@ function ActiveRun({ run }: { run: PipelineRun }) {
       {gate && <GatePanel gate={gate} />}
       {run.lastReply?.result && <PhaseOutputPanel phase={run.lastReply.phase} result={run.lastReply.result} />}
       <ActionRow run={run} />
+      <RunCost root={run.root} runState={state} />
       {!complete && !run.autoRunning && <OverrideSection run={run} />}
     </>
   );

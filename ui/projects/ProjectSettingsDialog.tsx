@@ -18,6 +18,7 @@ import {
 } from '../kit/dialogParts';
 import type { ProjectRecord } from '../api/records';
 import { HistoryUsageNote } from '../versions';
+import { ProjectSpendSection } from './ProjectSpendSection';
 import {
   contentModeAdvice,
   costFor,
@@ -105,6 +106,7 @@ export function ProjectSettingsDialog({ project, onClose, onProjectUpdated }: Pr
       </Section>
       <OutlineTemplateSection state={state} />
       <ContentAndModels state={state} />
+      <ProjectSpendSection rootPath={project.root_path} budget={form.budget} onBudget={(budget) => update({ budget })} />
       <ModelGuide state={state} />
       <Section title="Version History">
         <HistoryUsageNote folderPath={project.root_path} />

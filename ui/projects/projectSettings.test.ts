@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   buildProjectSaveBody,
+  projectFormProblem,
   costFor,
   projectAfterSave,
   projectModelLine,
@@ -59,6 +60,7 @@ describe('saving', () => {
     contentMode: 'mature',
     costTier: 'budget',
     model: '',
+    budget: '',
   };
 
   it('keeps the current title for a blank one and sends a blank model as null', () => {
@@ -71,11 +73,24 @@ describe('saving', () => {
       content_mode_default: 'mature',
       cost_tier: 'budget',
       default_model: null,
+      ai_monthly_budget_usd: null,
     });
     expect(buildProjectSaveBody(project, { ...form, title: ' Two ', model: '  ' })).toMatchObject({
       title: 'Two',
       default_model: null,
     });
+  });
+
+  it.each([
+    ['', null, null],
+    [' 12.50 ', 12.5, null],
+    ['$5', 5, null],
+    ['0', 0, null],
+    ['five', null, 'The monthly budget must be an amount in dollars, such as 5 or 12.50.'],
+    ['-1', null, 'The monthly budget must be an amount in dollars, such as 5 or 12.50.'],
+  ])('reads the budget %j as %j', (budget, sent, problem) => {
+    expect(buildProjectSaveBody(project, { ...form, budget }).ai_monthly_budget_usd).toBe(sent);
+    expect(projectFormProblem({ ...form, budget })).toBe(problem);
   });
 
   it('hands back the record with reply members, the saved model and everything else kept', () => {

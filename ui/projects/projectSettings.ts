@@ -3,6 +3,7 @@
  * guide, content-mode advice, recommendation) and the records sent and handed back on save.
  */
 import type { ProjectRecord } from '../api/records';
+import { parseBudget } from '../api/spendApi';
 
 /** What the backend keeps per project beside the project record. */
 export interface ProjectSettings {
@@ -10,6 +11,7 @@ export interface ProjectSettings {
   tone?: string;
   cost_tier?: string;
   default_model?: string | null;
+  ai_monthly_budget_usd?: number | null;
 }
 
 export const outlineTemplates = [
@@ -104,6 +106,13 @@ export interface ProjectSettingsForm {
   contentMode: string;
   costTier: string;
   model: string;
+  /** The monthly AI budget as typed ("" for none). */
+  budget: string;
+}
+
+/** Why the form cannot be saved as it is, or null. */
+export function projectFormProblem(form: ProjectSettingsForm): string | null {
+  return parseBudget(form.budget) === 'invalid' ? 'The monthly budget must be an amount in dollars, such as 5 or 12.50.' : null;
 }
 
 /** The save request's body. */
@@ -118,6 +127,7 @@ export function buildProjectSaveBody(project: ProjectRecord, form: ProjectSettin
     content_mode_default: form.contentMode,
     cost_tier: form.costTier,
     default_model: form.model.trim() === '' ? null : form.model,
+    ai_monthly_budget_usd: parseBudget(form.budget) === 'invalid' ? null : parseBudget(form.budget),
   };
 }
 

@@ -4,8 +4,10 @@ import { failureText } from '../api/client';
 import { loadModels } from '../kit/models/modelsApi';
 import type { ModelInfo } from '../kit/models/models';
 import type { ProjectRecord } from '../api/records';
+import { budgetText } from '../api/spendApi';
 import {
   buildProjectSaveBody,
+  projectFormProblem,
   projectAfterSave,
   recordTemplate,
   type ProjectSettingsForm,
@@ -33,6 +35,7 @@ function formFrom(project: ProjectRecord): ProjectSettingsForm {
     contentMode: project.content_mode_default || 'general',
     costTier: 'standard',
     model: project.default_model ?? '',
+    budget: '',
   };
 }
 
@@ -65,6 +68,7 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
           tone: stored?.tone ?? '',
           costTier: stored?.cost_tier || 'standard',
           model: stored?.default_model ?? '',
+          budget: budgetText(stored?.ai_monthly_budget_usd),
         }));
         setSettingsLoaded(true);
       })
@@ -82,6 +86,12 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
     setSaving(true);
     setSaved(false);
     setError('');
+    const problem = projectFormProblem(form);
+    if (problem) {
+      setError(problem);
+      setSaving(false);
+      return;
+    }
     try {
       const body = buildProjectSaveBody(project, form);
       const reply = await saveProjectSettings(body);

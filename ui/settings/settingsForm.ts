@@ -2,6 +2,7 @@
  * The global settings record (`AppSettings`), the editable form the dialog keeps of it, and the
  * conversions between them: record → form when loaded, form → partial write when saved.
  */
+import { budgetText, parseBudget } from '../api/spendApi';
 import type { ProviderConfig } from './providers';
 
 export interface AppSettings {
@@ -24,6 +25,7 @@ export interface AppSettings {
   model_routing?: Record<string, unknown>;
   theme?: string;
   ui_scale?: string;
+  ai_monthly_budget_usd?: number | null;
 }
 
 /** The members the dialog edits, in the shape its controls use. */
@@ -42,6 +44,8 @@ export interface SettingsForm {
   providers: ProviderConfig[];
   writerModel: string;
   criticModel: string;
+  /** The monthly AI budget across all books, as typed ("" for none). */
+  budget: string;
 }
 
 export const emptyForm: SettingsForm = {
@@ -59,6 +63,7 @@ export const emptyForm: SettingsForm = {
   providers: [],
   writerModel: '',
   criticModel: '',
+  budget: '',
 };
 
 export const writingSkillLevels: { value: string; text: string }[] = [
@@ -148,6 +153,7 @@ export function formFromSettings(record: AppSettings): SettingsForm {
     allowlistText: formatIdLines(list(record.model_allowlist)),
     blocklistText: formatIdLines(list(record.model_blocklist)),
     contentModesText: formatContentModes(modes),
+    budget: budgetText(record.ai_monthly_budget_usd),
     ...serverOwnedFields(record),
   };
 }
@@ -195,7 +201,14 @@ export function buildSaveBody(
     writer_model: form.writerModel,
     critic_model: form.criticModel,
   };
+  const budget = parseBudget(form.budget);
+  if (budget !== 'invalid') body.ai_monthly_budget_usd = budget;
   const key = openRouterKey.trim();
   if (key !== '') body.openrouter_api_key = key;
   return body;
+}
+
+/** Why the form cannot be saved as it is, or null. */
+export function settingsFormProblem(form: SettingsForm): string | null {
+  return parseBudget(form.budget) === 'invalid' ? 'The monthly budget must be an amount in dollars, such as 20 or 12.50.' : null;
 }

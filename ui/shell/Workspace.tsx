@@ -13,6 +13,7 @@ import { loadTextSize } from '../kit/preferences/textSizeStore';
 import { loadTheme } from '../kit/preferences/themeStore';
 import { later } from '../kit/later';
 import { Toast } from '../kit/Toast';
+import { CostNotice } from '../kit/chat/CostNotice';
 import { useWorkspaceAdvisor } from './useWorkspaceAdvisor';
 import { useWorkspaceDocuments } from './useWorkspaceDocuments';
 import { useDiskWatch } from './useDiskWatch';
@@ -261,6 +262,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
       {summaries.overlay}
       {advisor.popover}
       <Toast text={toast} onDone={clearToast} />
+      <CostNotice />
     </div>
   );
 }
