@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include "ai/estimate.hpp"
 #include "ai/spend_ledger.hpp"
 #include "core/atomic_file.hpp"
 
