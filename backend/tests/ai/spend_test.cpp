@@ -91,7 +91,9 @@ TEST_F(SpendApi, EveryFeatureWritesOneLinePerProviderCallWithTheReportedTokens) 
   EXPECT_EQ(lines.size(), fake.received("chat").size());
   EXPECT_EQ(sum_tokens(lines), reported);
 
-  // Help runs outside any book: its call goes into the ledger of the data folder.
+  // Help runs outside any book, on the global default model: its call goes into the ledger of
+  // the data folder.
+  use_providers(false, {{"default_model", "fakeco/writer"}});
   FakeStep help;
   help.content = "Chapters live in manuscript/.";
   help.prompt_tokens = 50;
