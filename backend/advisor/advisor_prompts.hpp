@@ -24,7 +24,7 @@ struct AdvisorCall {
 /// The model is the request's, else the project's default, else the global default; the story
 /// comes from the project's settings when a project is named. `system_template` names the
 /// feature's instructions.
-AdvisorCall start_call(ai::AiService& ai, std::string_view system_template,
+AdvisorCall start_call(ai::AiService& ai, ai::SpendTag spend, std::string_view system_template,
                        const std::optional<std::filesystem::path>& root,
                        const std::optional<std::string>& model, const std::string& content_mode);
 

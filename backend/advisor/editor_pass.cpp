@@ -89,7 +89,7 @@ PassResult run_editor_pass(ai::AiService& ai, const PassRequest& request) {
         "and run the pass on the selection.",
         kMaxParts * ai.options().reading_part_chars));
   const AdvisorCall call =
-      start_call(ai, "system", request.root, request.model, request.content_mode);
+      start_call(ai, request.spend, "system", request.root, request.model, request.content_mode);
   const std::string scope =
       core::trimmed(advisor_prompt(request.is_selection ? "scope_selection" : "scope_chapter"));
   const std::string subcategories = subcategory_lines(chosen);

@@ -25,6 +25,7 @@ struct PassRequest {
   std::optional<std::filesystem::path> root;    // the project, when one is named
   std::optional<std::string> chapter_filename;  // checked to lie in the project's manuscript/
   std::function<bool()> cancelled;
+  ai::SpendTag spend;
 };
 
 struct PassResult {

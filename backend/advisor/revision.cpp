@@ -67,7 +67,7 @@ Revision revise_suggestion(ai::AiService& ai, const RevisionRequest& request) {
         "The passage is too long to revise here (at most {} characters).", kMaxPassageBytes));
 
   const AdvisorCall call =
-      start_call(ai, "revise_system", request.root, request.model, request.content_mode);
+      start_call(ai, request.spend, "revise_system", request.root, request.model, request.content_mode);
   const std::string chips = ai::render_context_chips(request.chips);
   const std::string user =
       ai::fill(advisor_prompt("revise_user"), {{"quote", quote},

@@ -20,6 +20,7 @@ struct RevisionRequest {
   std::string content_mode = "general";
   std::optional<std::filesystem::path> root;
   std::function<bool()> cancelled;
+  ai::SpendTag spend;
 };
 
 struct Revision {

@@ -31,6 +31,7 @@ PassRequest pass_request(const ApiRequest& req) {
   out.root = named_project(req);
   out.chapter_filename = core::nullable_string(body, "chapter_filename");
   out.cancelled = [&req] { return req.caller_gone(); };
+  out.spend = ai::spend_for(req, "advisor_pass", out.root.value_or(std::filesystem::path()));
   return out;
 }
 
@@ -45,6 +46,7 @@ RevisionRequest revision_request(const ApiRequest& req) {
   out.content_mode = core::nullable_string(body, "content_mode").value_or("general");
   out.root = named_project(req);
   out.cancelled = [&req] { return req.caller_gone(); };
+  out.spend = ai::spend_for(req, "advisor_revision", out.root.value_or(std::filesystem::path()));
   return out;
 }
 

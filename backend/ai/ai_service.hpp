@@ -13,6 +13,11 @@
 #include "ai/model_routing.hpp"
 #include "ai/prompt.hpp"
 #include "ai/provider_client.hpp"
+#include "ai/spend_ledger.hpp"
+
+namespace tessaly::core {
+class ApiRequest;
+}
 
 namespace tessaly::settings {
 class SettingsStore;
@@ -39,12 +44,26 @@ struct AiUsage {
   nlohmann::json to_json() const;
 };
 
-/// A model chosen, allowed and routed, with the content mode the request runs under.
+/// A model chosen, allowed and routed, with the content mode the request runs under and who
+/// pays for it.
 struct AiTarget {
   RoutedModel model;
   std::string content_mode;
   std::optional<int> max_tokens{};  // the longest answer asked for, when bounded
+  SpendTag spend;
 };
+
+/// What the service needs to know of projects to hold the author's budgets (app/ provides it).
+struct SpendHooks {
+  /// A project's monthly budget, if it has one.
+  std::function<std::optional<double>(const fs::path& project)> project_budget;
+  /// The projects whose spend counts against the global budget (the recent ones).
+  std::function<std::vector<fs::path>()> recent_projects;
+};
+
+/// The tag of a call made for `feature` on `project` (empty: none) for this request: the body's
+/// `confirm_spend: true` is the author's yes to spending past the budget.
+SpendTag spend_for(const core::ApiRequest& req, std::string feature, fs::path project = {});
 
 struct AiReply {
   std::string content;
@@ -67,9 +86,12 @@ class AiService {
   settings::SettingsStore& settings() { return settings_; }
   KeyLookup keys() const;
 
+  void set_spend_hooks(SpendHooks hooks) { spend_hooks_ = std::move(hooks); }
+
   /// Chooses the model (the request's, the project's default, the global default), checks the
-  /// content mode and the author's model rules, and routes it. 400/422 with the reason.
-  AiTarget prepare(const std::optional<std::string>& requested,
+  /// content mode and the author's model rules, and routes it. 400/422 with the reason. Every
+  /// call made for the target is written to the ledger `spend` names.
+  AiTarget prepare(SpendTag spend, const std::optional<std::string>& requested,
                    const std::optional<std::string>& project_default,
                    const std::string& content_mode);
 
@@ -95,10 +117,14 @@ class AiService {
                            std::optional<double> temperature) const;
   CallOptions chat_options(const std::function<bool()>& cancelled) const;
   AiReply finish(const AiTarget& target, ChatResult result);
+  /// 402 before a paid call once a budget is reached, unless the author said yes.
+  void check_budget(const AiTarget& target) const;
+  void record(const AiTarget& target, const TokenUsage& usage, std::optional<double> cost);
 
   settings::SettingsStore& settings_;
   AiOptions options_;
   ModelCatalog catalog_;
+  SpendHooks spend_hooks_;
 };
 
 }  // namespace tessaly::ai

@@ -14,6 +14,7 @@
 #include "progress/routes.hpp"
 #include "profiles/routes.hpp"
 #include "projects/routes.hpp"
+#include "projects/spend.hpp"
 #include "search/routes.hpp"
 #include "settings/routes.hpp"
 #include "spelling/routes.hpp"
@@ -33,6 +34,7 @@ std::unique_ptr<Services> make_services() {
   services->settings.start_up();
   core::sweep_temp_files(core::data_dir());
   services->ai = std::make_unique<ai::AiService>(services->settings);
+  services->ai->set_spend_hooks({projects::project_budget, projects::recent_project_roots});
   return services;
 }
 

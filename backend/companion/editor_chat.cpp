@@ -89,7 +89,7 @@ EditorChatReply answer_editor_chat(ai::AiService& ai, ConversationMemory& memory
     project_model = meta.default_model;
     story = projects::story_context(meta);
   }
-  const ai::AiTarget target = ai.prepare(request.model, project_model, request.content_mode);
+  const ai::AiTarget target = ai.prepare(request.spend, request.model, project_model, request.content_mode);
   // Kept before the call: a failed turn is sent again whole, and replaces what it left here.
   if (request.conversation_id) memory.store(*request.conversation_id, conversation);
 

@@ -31,6 +31,7 @@ struct EditorChatRequest {
   /// The interface sends everything it has again after a `resend_context` answer.
   bool context_resent = false;
   std::function<bool()> cancelled;
+  ai::SpendTag spend;
 };
 
 struct EditorChatReply {

@@ -39,6 +39,7 @@ EditorChatRequest parse_request(const ApiRequest& req) {
   out.conversation_id = parse_conversation_id(body);
   out.context_resent = core::optional_bool(body, "context_resent").value_or(false);
   out.cancelled = [&req] { return req.caller_gone(); };
+  out.spend = ai::spend_for(req, "companion", out.project_root.value_or(fs::path()));
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "core/json_fields.hpp"
 
 #include <climits>
+#include <cmath>
 #include <mutex>
 
 #include <fmt/core.h>
@@ -114,6 +115,15 @@ std::optional<long long> optional_integer(const json& object, std::string_view k
        member->get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)))
     throw mistyped(where, key, "a whole number");
   return member->get<long long>();
+}
+
+std::optional<double> nullable_amount(const json& object, std::string_view key,
+                                      std::string_view where) {
+  const json* member = find_member(object, key, "nullable_amount", where);
+  if (!member || member->is_null()) return std::nullopt;
+  if (!member->is_number() || !std::isfinite(member->get<double>()) || member->get<double>() < 0)
+    throw mistyped(where, key, "a number of at least 0");
+  return member->get<double>();
 }
 
 std::optional<bool> optional_bool(const json& object, std::string_view key,

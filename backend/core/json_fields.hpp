@@ -39,6 +39,9 @@ std::optional<long long> optional_integer(const json& object, std::string_view k
                                           std::string_view where = {});
 std::optional<bool> optional_bool(const json& object, std::string_view key,
                                   std::string_view where = {});
+/// A finite number that is not negative (prices, amounts of money); null reads as absent.
+std::optional<double> nullable_amount(const json& object, std::string_view key,
+                                      std::string_view where = {});
 std::optional<std::vector<std::string>> optional_string_list(const json& object,
                                                              std::string_view key,
                                                              std::string_view where = {});

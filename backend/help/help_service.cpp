@@ -63,7 +63,7 @@ HelpAnswer answer_help(ai::AiService& ai, const GuideIndex& guide, const HelpReq
 
   ai::AiTarget target;
   try {
-    target = ai.prepare(std::nullopt, std::nullopt, "general");
+    target = ai.prepare(request.spend, std::nullopt, std::nullopt, "general");
   } catch (const core::ApiError& error) {
     const bool no_default = core::trim_view(ai.settings().load().default_model).empty();
     answer.reply =
@@ -71,9 +71,10 @@ HelpAnswer answer_help(ai::AiService& ai, const GuideIndex& guide, const HelpReq
     return answer;
   }
   try {
-    answer.reply =
-        ai.send(target, help_messages(guide, sections, request), request.cancelled, kTemperature)
-            .content;
+    ai::AiReply reply =
+        ai.send(target, help_messages(guide, sections, request), request.cancelled, kTemperature);
+    answer.reply = std::move(reply.content);
+    answer.usage = reply.usage;
     answer.from_ai = true;
   } catch (const core::ApiError& error) {
     core::log_info("help: the model gave no answer ({}); quoting the guide", error.status());

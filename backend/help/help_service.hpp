@@ -15,12 +15,14 @@ struct HelpRequest {
   std::string question;              // trimmed, not empty
   std::vector<HelpMessage> history;  // earlier messages, oldest first
   std::function<bool()> cancelled;
+  ai::SpendTag spend;
 };
 
 struct HelpAnswer {
   std::string reply;
   bool from_ai = false;
   std::vector<std::string> sections;  // titles of the guide sections the answer rests on
+  ai::AiUsage usage;                  // nothing when the guide is quoted
 };
 
 /// How many sections the model is given to answer from.

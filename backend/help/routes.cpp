@@ -44,6 +44,7 @@ HelpRequest parse_request(const core::ApiRequest& req) {
         fmt::format("The question is too long (at most {} characters).", kQuestionLimit));
   out.history = parse_history(req.body());
   out.cancelled = [&req] { return req.caller_gone(); };
+  out.spend = ai::spend_for(req, "help");
   return out;
 }
 
@@ -54,7 +55,8 @@ void register_routes(core::HttpApi& api, ai::AiService& ai) {
     const HelpAnswer answer = answer_help(ai, builtin_guide(), parse_request(req));
     return core::json{{"reply", answer.reply},
                       {"source", answer.from_ai ? "ai" : "guide"},
-                      {"sections", answer.sections}};
+                      {"sections", answer.sections},
+                      {"usage", answer.usage.to_json()}};
   });
 }
 

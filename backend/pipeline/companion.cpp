@@ -120,7 +120,7 @@ json companion_reply(ai::AiService& ai, const CompanionRequest& request) {
                                        {{"run", run_summary(state)},
                                         {"artifacts", artifacts_summary(request.root)},
                                         {"viewing", viewing_block(request)}});
-  ai::AiTarget target = ai.prepare(request.model_id, meta.default_model, meta.content_mode_default);
+  ai::AiTarget target = ai.prepare(request.spend, request.model_id, meta.default_model, meta.content_mode_default);
   std::vector<ai::ChatMessage> messages = {
       {"system",
        pipeline_system_text(meta, trimmed(pipeline_prompt("companion_system")) + "\n\n" + context,
@@ -138,7 +138,8 @@ json companion_reply(ai::AiService& ai, const CompanionRequest& request) {
   }
   return {{"reply", text},
           {"model_used", target.model.model_id},
-          {"suggested_instructions", suggestion}};
+          {"suggested_instructions", suggestion},
+          {"usage", reply.usage.to_json()}};
 }
 
 }  // namespace tessaly::pipeline

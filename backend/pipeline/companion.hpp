@@ -20,6 +20,7 @@ struct CompanionRequest {
   std::optional<std::string> context_artifact;  // project-relative, inside pipeline/
   std::optional<int> context_chapter;
   std::function<bool()> cancelled;
+  ai::SpendTag spend;
 };
 
 /// Reads `messages` from a request body: a non-empty list of {role: user|assistant, content}

@@ -32,6 +32,7 @@ struct PhaseContext {
   PaidReplies* paid = nullptr;
   /// What this step's model calls cost so far, failed ones included.
   ai::AiUsage usage{};
+  ai::SpendTag spend;  // the ledger's project and the author's yes past the budget
 };
 
 struct PhaseRun {

@@ -56,7 +56,9 @@ std::string pipeline_system_text(const projects::ProjectMeta& meta, std::string_
 PhaseModel::PhaseModel(PhaseContext& ctx, std::string_view phase, std::string_view instructions)
     : ctx_(ctx) {
   const settings::AppSettings settings = ctx.ai.settings().load();
-  target_ = ctx.ai.prepare(routed_model(settings, phase), ctx.meta.default_model,
+  ai::SpendTag spend = ctx.spend;
+  spend.feature = "pipeline:" + std::string(phase);
+  target_ = ctx.ai.prepare(std::move(spend), routed_model(settings, phase), ctx.meta.default_model,
                            ctx.meta.content_mode_default);
   system_ = pipeline_system_text(ctx.meta, instructions, ctx.state.instructions, ctx.direction);
 }

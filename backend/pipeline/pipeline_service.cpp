@@ -173,7 +173,7 @@ json PipelineService::start(const fs::path& root, const StartRequest& request) {
 }
 
 json PipelineService::advance(const fs::path& root, const std::string& instructions,
-                              const std::function<bool()>& cancelled) {
+                              const std::function<bool()>& cancelled, const ai::SpendTag& spend) {
   RunGuard guard(root, load_run(root).current_phase);
   const RunState state = load_run(root);
   check_can_advance(state);
@@ -193,6 +193,7 @@ json PipelineService::advance(const fs::path& root, const std::string& instructi
                    pending_content(state),
                    [&] { return guard.cancel_requested() || (cancelled && cancelled()); },
                    &paid};
+  ctx.spend = spend;
   PhaseRun run;
   try {
     run = phase_runner(phase)(ctx);

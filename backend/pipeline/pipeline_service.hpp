@@ -44,9 +44,10 @@ class PipelineService {
   /// Runs the current phase and moves the run on. `instructions` that differ from the stored
   /// brief (and from every brief it replaced) are extra direction for this step only; they never
   /// replace the brief. 409 while another advance runs for the project, without a run, for a
-  /// complete or halted run, and when the author cancels the phase.
+  /// complete or halted run, and when the author cancels the phase. Each phase's calls go into
+  /// the ledger as "pipeline:<phase>".
   json advance(const fs::path& root, const std::string& instructions,
-               const std::function<bool()>& cancelled);
+               const std::function<bool()>& cancelled, const ai::SpendTag& spend);
 
   json set_override(const fs::path& root, const std::string& phase, std::optional<int> chapter,
                     const std::string& content);

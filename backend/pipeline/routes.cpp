@@ -53,7 +53,8 @@ void register_routes(core::HttpApi& api, ai::AiService& ai) {
   api.post("/api/pipeline/advance-phase", [service](const ApiRequest& req) {
     const fs::path root = project_in_body(req);
     return service->advance(root, core::optional_string(req.body(), "instructions").value_or(""),
-                            [&req] { return req.caller_gone(); });
+                            [&req] { return req.caller_gone(); },
+                            ai::spend_for(req, "pipeline", root));
   });
   api.post("/api/pipeline/cancel-phase", [service](const ApiRequest& req) {
     return service->cancel_phase(project_in_body(req));
@@ -85,6 +86,7 @@ void register_routes(core::HttpApi& api, ai::AiService& ai) {
     request.context_artifact = core::optional_string(body, "context_artifact");
     request.context_chapter = chapter_in(body, "context_chapter");
     request.cancelled = [&req] { return req.caller_gone(); };
+    request.spend = ai::spend_for(req, "pipeline_chat", request.root);
     return companion_reply(ai, request);
   });
   api.get("/api/pipeline/assembly-preview",

@@ -25,6 +25,7 @@ struct ToolRequest {
   std::optional<std::string> content_mode;
   std::optional<std::string> model;
   std::function<bool()> cancelled;
+  ai::SpendTag spend;
   std::string profile_name;
   const ProfileType* type = nullptr;
 };

@@ -120,9 +120,15 @@ ProfileChatReply profile_chat(ai::AiService& ai, const ProfileChatRequest& reque
   ToolJob job(ai, request.tool, instructions(request));
   ProfileChatReply out;
   if (request.behavior_mode == "extract_traits") {
-    const json answer = job.converse_json(request.messages);
-    out.traits = read_extracted_traits(answer);
-    out.reply = extraction_text(answer, out.traits);
+    // Weaker and local models often answer in prose that still serves the author: it is shown
+    // as the reply, with no traits to add, rather than failing for want of JSON.
+    const std::string text = job.converse(request.messages);
+    if (auto answer = ai::extract_json(text); answer && answer->is_object()) {
+      out.traits = read_extracted_traits(*answer);
+      out.reply = extraction_text(*answer, out.traits);
+    } else {
+      out.reply = trimmed(ai::strip_outer_fence(text));
+    }
   } else {
     out.reply = trimmed(ai::strip_outer_fence(job.converse(request.messages)));
   }

@@ -59,8 +59,9 @@ void register_profile_routes(core::HttpApi& api) {
   });
 }
 
-/// The members every profile tool reads, with the caller's hang-up as cancellation.
-ToolRequest tool_request(const ApiRequest& req) {
+/// The members every profile tool reads, with the caller's hang-up as cancellation; `feature`
+/// names the tool in the spend ledger.
+ToolRequest tool_request(const ApiRequest& req, std::string feature) {
   const json& body = req.body();
   ToolRequest out;
   out.profile_name = core::require_string(body, "profile_name");
@@ -70,6 +71,7 @@ ToolRequest tool_request(const ApiRequest& req) {
   out.content_mode = core::optional_string(body, "content_mode");
   out.model = core::optional_string(body, "model");
   out.cancelled = [&req] { return req.caller_gone(); };
+  out.spend = ai::spend_for(req, std::move(feature), out.project_root.value_or(fs::path()));
   return out;
 }
 
@@ -93,14 +95,14 @@ std::vector<AuditTrait> audit_traits(const json& body) {
 
 void register_tool_routes(core::HttpApi& api, ai::AiService& ai) {
   api.post("/api/ai/generate-section-summary", [&ai](const ApiRequest& req) {
-    const ToolRequest request = tool_request(req);
+    const ToolRequest request = tool_request(req, "profile_section_summary");
     ToolReply reply =
         generate_section_summary(ai, request, core::require_string(req.body(), "section_heading"),
                                  core::require_string(req.body(), "section_content"));
     return json{{"section_summary", reply.text}, {"usage", reply.usage.to_json()}};
   });
   api.post("/api/ai/generate-full-summary", [&ai](const ApiRequest& req) {
-    const ToolRequest request = tool_request(req);
+    const ToolRequest request = tool_request(req, "profile_full_summary");
     FullSummaryReply reply =
         generate_full_summary(ai, request, core::require_string(req.body(), "profile_content"));
     return json{{"full_summary", reply.summary},
@@ -108,7 +110,7 @@ void register_tool_routes(core::HttpApi& api, ai::AiService& ai) {
                 {"usage", reply.usage.to_json()}};
   });
   api.post("/api/ai/audit-importance", [&ai](const ApiRequest& req) {
-    const ToolRequest request = tool_request(req);
+    const ToolRequest request = tool_request(req, "profile_audit");
     AuditReply reply = audit_importance(ai, request, audit_traits(req.body()));
     json flags = json::array();
     for (const auto& flag : reply.flags)
@@ -119,7 +121,7 @@ void register_tool_routes(core::HttpApi& api, ai::AiService& ai) {
     return json{{"flags", flags}, {"usage", reply.usage.to_json()}};
   });
   api.post("/api/ai/trim-trait", [&ai](const ApiRequest& req) {
-    const ToolRequest request = tool_request(req);
+    const ToolRequest request = tool_request(req, "profile_trim_trait");
     const TraitRequest trait = trait_request(req.body());
     ToolReply reply = trim_trait(ai, request, trait,
                                  core::optional_integer(req.body(), "word_count").value_or(-1));
@@ -128,7 +130,7 @@ void register_tool_routes(core::HttpApi& api, ai::AiService& ai) {
   api.post("/api/ai/profile-chat", [&ai](const ApiRequest& req) {
     const json& body = req.body();
     ProfileChatRequest request{
-        tool_request(req), core::require_string(body, "profile_content"),
+        tool_request(req, "profile_chat"), core::require_string(body, "profile_content"),
         ai::parse_conversation(body), core::require_string(body, "behavior_mode"),
         core::optional_string_list(body, "section_labels").value_or(std::vector<std::string>{})};
     ProfileChatReply reply = profile_chat(ai, request);
@@ -140,7 +142,7 @@ void register_tool_routes(core::HttpApi& api, ai::AiService& ai) {
                 {"usage", reply.usage.to_json()}};
   });
   api.post("/api/ai/generate-usage-preview", [&ai](const ApiRequest& req) {
-    const ToolRequest request = tool_request(req);
+    const ToolRequest request = tool_request(req, "profile_usage_preview");
     ToolReply reply = usage_preview(ai, request, trait_request(req.body()));
     return json{{"usage_preview", reply.text}, {"usage", reply.usage.to_json()}};
   });

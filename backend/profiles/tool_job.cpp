@@ -43,7 +43,7 @@ ToolJob::ToolJob(ai::AiService& ai, const ToolRequest& request, const std::strin
     project_model = meta.default_model;
     if (!request.content_mode) mode = meta.content_mode_default;
   }
-  target_ = ai.prepare(request.model, project_model, mode);
+  target_ = ai.prepare(request.spend, request.model, project_model, mode);
   system_ = ai::system_prompt(instructions, mode, story);
 }
 

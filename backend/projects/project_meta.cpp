@@ -47,6 +47,8 @@ json stored_json(const ProjectMeta& meta) {
       {"pen_name", optional_json(meta.pen_name)},
       {"author_contact", optional_json(meta.author_contact)},
       {"cover_image", optional_json(meta.cover_image)},
+      {"ai_monthly_budget_usd",
+       meta.ai_monthly_budget_usd ? json(*meta.ai_monthly_budget_usd) : json(nullptr)},
   };
 }
 
@@ -89,6 +91,9 @@ ProjectMeta read_meta(const fs::path& root) {
   meta.pen_name = optional_member(stored, "pen_name");
   meta.author_contact = optional_member(stored, "author_contact");
   meta.cover_image = optional_member(stored, "cover_image");
+  if (auto it = stored.find("ai_monthly_budget_usd");
+      it != stored.end() && it->is_number() && it->get<double>() >= 0)
+    meta.ai_monthly_budget_usd = it->get<double>();
   // A book follows its series folder when the series was moved or copied as a whole.
   if (meta.series_id) {
     if (auto series = read_series_if_any(root.parent_path());

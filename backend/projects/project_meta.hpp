@@ -34,6 +34,8 @@ struct ProjectMeta {
   std::optional<std::string> pen_name;
   std::optional<std::string> author_contact;
   std::optional<std::string> cover_image;  // a file name in the project folder
+  /// Spend per calendar month on this book after which each paid call asks first.
+  std::optional<double> ai_monthly_budget_usd;
 };
 
 /// The canonical root of the project named by `folder_path` (an absolute path sent by the

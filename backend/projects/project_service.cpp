@@ -121,6 +121,7 @@ json update_project_settings(const fs::path& root, const json& patch) {
     if (patch.contains(key)) author_values[key] = core::nullable_string(patch, key);
   if (patch.contains("cover_image") && core::nullable_string(patch, "cover_image"))
     throw core::unprocessable("The field 'cover_image' may only be cleared (null); choose a cover to set one.");
+  auto budget = core::nullable_amount(patch, "ai_monthly_budget_usd");
   if (content_mode) require_content_mode(*content_mode);
   if (cost_tier) require_one_of("cost tier", *cost_tier, {"free", "budget", "standard", "premium"});
 
@@ -147,6 +148,7 @@ json update_project_settings(const fs::path& root, const json& patch) {
       meta.default_model.reset();
     }
   }
+  if (patch.contains("ai_monthly_budget_usd")) meta.ai_monthly_budget_usd = budget;  // null clears
   write_meta(root, meta);
   return to_record(root, meta);
 }

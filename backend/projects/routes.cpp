@@ -8,6 +8,7 @@
 #include "projects/project_service.hpp"
 #include "projects/recent.hpp"
 #include "projects/series.hpp"
+#include "projects/spend.hpp"
 
 namespace tessaly::projects {
 namespace {
@@ -63,6 +64,12 @@ void register_routes(core::HttpApi& api, settings::SettingsStore& settings) {
   });
 
   api.get("/api/projects/recent", [](const ApiRequest&) { return recent_entries(); });
+
+  api.get("/api/ai/spend", [](const ApiRequest& req) {
+    return project_spend(require_project(req.query("project_path")), req.query_optional("since"));
+  });
+  api.get("/api/ai/spend-total",
+          [&settings](const ApiRequest&) { return total_spend(settings); });
 
   api.del("/api/projects/recent/([^/]+)", [](const ApiRequest& req) {
     std::string id = req.path_part(1);

@@ -107,6 +107,8 @@ json to_stored_json(const AppSettings& s) {
       {"author_name", s.author_name},
       {"pen_name", s.pen_name},
       {"author_contact", s.author_contact},
+      {"ai_monthly_budget_usd",
+       s.ai_monthly_budget_usd ? json(*s.ai_monthly_budget_usd) : json(nullptr)},
   };
 }
 
@@ -132,6 +134,9 @@ AppSettings from_stored_json(const json& stored) {
   read_member(stored, "author_name", s.author_name);
   read_member(stored, "pen_name", s.pen_name);
   read_member(stored, "author_contact", s.author_contact);
+  if (auto it = stored.find("ai_monthly_budget_usd");
+      it != stored.end() && it->is_number() && it->get<double>() >= 0)
+    s.ai_monthly_budget_usd = it->get<double>();
   if (auto it = stored.find("model_routing"); it != stored.end())
     s.model_routing = stored_routing(*it);
   if (auto it = stored.find("providers"); it != stored.end() && it->is_array()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The global settings record. Keys are not part of it: they live in a SecretStore.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct AppSettings {
   std::string author_name;
   std::string pen_name;
   std::string author_contact;  // address, email, phone: one per line
+  /// Spend per calendar month across all projects after which each paid call asks first.
+  std::optional<double> ai_monthly_budget_usd;
 
   const ProviderConfig* provider(std::string_view id) const;
 };

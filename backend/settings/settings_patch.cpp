@@ -141,6 +141,8 @@ KeyChanges apply_patch(AppSettings& s, const json& patch) {
     if (*v < 0 || *v > 23) throw unprocessable("'day_rollover_hour' must be an hour from 0 to 23.");
     s.day_rollover_hour = static_cast<int>(*v);
   }
+  if (patch.contains("ai_monthly_budget_usd"))  // null clears it
+    s.ai_monthly_budget_usd = core::nullable_amount(patch, "ai_monthly_budget_usd");
   list("starred_models", s.starred_models);
   list("model_allowlist", s.model_allowlist);
   list("model_blocklist", s.model_blocklist);

@@ -77,7 +77,7 @@ std::string neighbour_block(const fs::path& root, const std::string& filename) {
 
 Job start_job(AiService& ai, const SummaryRequest& request, std::string_view system_template) {
   const projects::ProjectMeta meta = projects::read_meta(request.root);
-  AiTarget target = ai.prepare(request.model, meta.default_model, request.content_mode);
+  AiTarget target = ai.prepare(request.spend, request.model, meta.default_model, request.content_mode);
   std::string system =
       ai::system_prompt(summary_prompt(system_template), request.content_mode,
                         projects::story_context(meta));

@@ -20,6 +20,7 @@ struct SummaryRequest {
   std::string content_mode = "general";
   std::optional<std::string> model;
   std::function<bool()> cancelled;
+  ai::SpendTag spend;
 };
 
 /// Drafts the chapter's summary from the stored chapter and stores it. Returns what was stored.

@@ -42,7 +42,7 @@ json scene_headers(const std::vector<SceneSummary>& scenes) {
 }
 
 /// The project and chapter a drafting request names, with the caller's hang-up as cancellation.
-SummaryRequest summary_request(const ApiRequest& req) {
+SummaryRequest summary_request(const ApiRequest& req, std::string feature) {
   const json& body = req.body();
   SummaryRequest out;
   out.root = project_in_body(req, "project_path");
@@ -51,6 +51,7 @@ SummaryRequest summary_request(const ApiRequest& req) {
   out.content_mode = core::optional_string(body, "content_mode").value_or("general");
   out.model = core::optional_string(body, "model");
   out.cancelled = [&req] { return req.caller_gone(); };
+  out.spend = ai::spend_for(req, std::move(feature), out.root);
   return out;
 }
 
@@ -120,14 +121,14 @@ void register_storage_routes(core::HttpApi& api) {
 
 void register_drafting_routes(core::HttpApi& api, ai::AiService& ai) {
   api.post("/api/ai/generate-chapter-summary", [&ai](const ApiRequest& req) {
-    ai::AiReply reply = generate_chapter_summary(ai, summary_request(req));
+    ai::AiReply reply = generate_chapter_summary(ai, summary_request(req, "chapter_summary"));
     return json{{"content", reply.content}, {"usage", reply.usage.to_json()}};
   });
   api.post("/api/ai/generate-scene-summary", [&ai](const ApiRequest& req) {
     const std::string scene_text = core::require_string(req.body(), "scene_text");
     const auto scene_title = core::nullable_string(req.body(), "scene_title");
     SceneSummaryDraft draft =
-        generate_scene_summary(ai, summary_request(req), scene_text, scene_title);
+        generate_scene_summary(ai, summary_request(req, "scene_summary"), scene_text, scene_title);
     return json{
         {"title", draft.title}, {"content", draft.content}, {"usage", draft.usage.to_json()}};
   });

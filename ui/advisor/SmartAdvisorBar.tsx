@@ -12,12 +12,16 @@ import { advisorPasses } from './advisorPasses';
 import { runEditorPass } from './advisorApi';
 import {
   issueBadgeText,
+  longPassPlan,
   noMatchMessage,
   NO_ISSUES_MESSAGE,
   NO_SUBCATEGORY_MESSAGE,
+  PASS_PART_CHARS,
+  PASS_REPLY_TOKENS,
   progressText,
   selectionChipText,
 } from './advisorText';
+import { EstimateLine } from '../kit/chat/EstimateLine';
 import { ContextProfiles } from './ContextProfiles';
 import { PassSplitButton } from './PassSplitButton';
 import { locateIssues, passText } from './passRun';
@@ -203,9 +207,16 @@ export function SmartAdvisorBar(props: SmartAdvisorBarProps) {
               {selectionChipText(scope.words)}
             </span>
           ) : (
-            <span className="rounded-full border border-line px-2 py-0.5 text-[11px] text-muted" title="No selection. Smart Advisor will run on the whole chapter.">
-              full chapter
-            </span>
+            <>
+              <span className="rounded-full border border-line px-2 py-0.5 text-[11px] text-muted" title="No selection. Smart Advisor will run on the whole chapter.">
+                full chapter
+              </span>
+              <EstimateLine
+                model={props.modelId ?? null}
+                calls={longPassPlan(props.chapterText)}
+                assumption={`the chapter in parts of ${PASS_PART_CHARS.toLocaleString()} characters, a reply of about ${PASS_REPLY_TOKENS.toLocaleString()} tokens each`}
+              />
+            </>
           )}
           {issueCount > 0 && (
             <>

@@ -50,13 +50,18 @@ function asIssue(value: unknown): AdvisorIssue | null {
 
 /** Aborting `signal` cancels the pass: the backend stops asking the provider. */
 export async function runEditorPass(body: EditorPassRequest, signal?: AbortSignal): Promise<AdvisorIssue[]> {
-  const reply = await api.post<{ issues?: unknown }>('/api/ai/editor-pass', body, failing('Pass failed.'), { signal });
+  const reply = await api.post<{ issues?: unknown }>('/api/ai/editor-pass', body, failing('Pass failed.'), {
+    signal,
+    costLabel: 'Advisor pass',
+  });
   const issues = Array.isArray(reply?.issues) ? reply.issues : [];
   return issues.map(asIssue).filter((issue): issue is AdvisorIssue => issue !== null);
 }
 
 /** The revised suggestion; "" when the model gave none. */
 export async function reviseSuggestion(body: ReviseRequest): Promise<string> {
-  const reply = await api.post<{ suggestion?: unknown }>('/api/ai/revise-suggestion', body, failing('Revise failed.'));
+  const reply = await api.post<{ suggestion?: unknown }>('/api/ai/revise-suggestion', body, failing('Revise failed.'), {
+    costLabel: 'Revision',
+  });
   return text(reply?.suggestion) ? reply.suggestion : '';
 }

@@ -32,3 +32,14 @@ export function noMatchMessage(returned: number): string {
 
 export const NO_SUBCATEGORY_MESSAGE = 'Pick at least one subcategory before running this pass.';
 export const NO_ISSUES_MESSAGE = 'No issues found in the active subcategories.';
+
+/** Characters of chapter the backend reads in one request; a longer chapter is read in parts. */
+export const PASS_PART_CHARS = 24_000;
+/** The reply length an estimate assumes for each part: a full list of issues. */
+export const PASS_REPLY_TOKENS = 1_500;
+
+/** The requests a whole-chapter pass would make, for its estimate; null for a chapter read at once. */
+export function longPassPlan(chapterText: string): { count: number; prompt_chars: number; reply_tokens: number }[] | null {
+  if (chapterText.length <= PASS_PART_CHARS) return null;
+  return [{ count: Math.ceil(chapterText.length / PASS_PART_CHARS), prompt_chars: PASS_PART_CHARS, reply_tokens: PASS_REPLY_TOKENS }];
+}

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { ApiFailure, api } from './client';
+import { ApiFailure, api, budgetQuestion } from './client';
 
 function reply(status: number, body: string) {
   return vi.fn(async () => new Response(body, { status }));
@@ -49,5 +49,32 @@ describe('request failures', () => {
     expect(init.headers).toMatchObject({ Authorization: 'Bearer abc123', 'Content-Type': 'application/json' });
     expect(init.body).toBe('{"a":1}');
     expect(window.location.search).toBe('');
+  });
+});
+
+describe('a budget that is reached', () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    vi.restoreAllMocks();
+  });
+
+  const overBudget = () => new Response('{"detail":"This book has reached its monthly AI budget of $5.00."}', { status: 402 });
+
+  it.each([
+    ['asks, and sends again with the yes', true, 'ask' as const, 2, { ok: true }],
+    ['asks, and a no fails with the reason', false, 'ask' as const, 1, 'monthly AI budget of $5.00'],
+    ['never asks for a run that must stop', true, 'fail' as const, 1, 'monthly AI budget of $5.00'],
+  ])('%s', async (_name, answer, overBudgetMode, calls, outcome) => {
+    const fetchMock = vi.fn(async (_url: string, init: RequestInit) =>
+      String(init.body).includes('confirm_spend') ? new Response('{"ok":true}', { status: 200 }) : overBudget(),
+    );
+    vi.stubGlobal('fetch', fetchMock);
+    const ask = vi.spyOn(budgetQuestion, 'ask').mockReturnValue(answer);
+    const result = api.post('/api/ai/editor-pass', { a: 1 }, texts, { overBudget: overBudgetMode });
+    if (typeof outcome === 'string') await expect(result).rejects.toThrow(outcome);
+    else await expect(result).resolves.toEqual(outcome);
+    expect(fetchMock).toHaveBeenCalledTimes(calls);
+    expect(ask).toHaveBeenCalledTimes(overBudgetMode === 'ask' ? 1 : 0);
+    if (calls === 2) expect(JSON.parse(String(fetchMock.mock.calls[1][1].body))).toEqual({ a: 1, confirm_spend: true });
   });
 });

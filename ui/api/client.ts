@@ -4,6 +4,7 @@
  *   a failed reply's `detail`, else the operation's fallback text, else (no reply at all) its
  *   unreachable text.
  */
+import { publishCost, usageOf } from './aiCost';
 import { sessionToken } from './session';
 
 /** The backend's address: fixed inside the host, the serving origin in browser mode. */
@@ -61,7 +62,19 @@ export interface RequestOptions {
   timeoutMs?: number;
   /** Read the body as JSON before looking at the status: an unreadable body fails with the JSON reader's own message. */
   strictJson?: boolean;
+  /**
+   * A paid AI call past the author's budget (402): 'ask' (the default) asks whether to spend more
+   * and sends the request again with `confirm_spend`; 'fail' throws, for a run that must stop there.
+   */
+  overBudget?: 'ask' | 'fail';
+  /** The AI action this request is ("Advisor pass"): its reply's `usage` is shown as what it cost. */
+  costLabel?: string;
 }
+
+/** Asks the author whether to spend past a budget; replaced in tests. */
+export const budgetQuestion = {
+  ask: (detail: string): boolean => window.confirm(`${detail}\n\nSpend on this request anyway?`),
+};
 
 function urlFor(path: string, query?: Query): string {
   const url = new URL(path, backendBase());
@@ -133,9 +146,18 @@ export async function request<T>(
     const detail =
       payload && typeof payload === 'object' && 'detail' in payload ? (payload as { detail: unknown }).detail : undefined;
     const message = typeof detail === 'string' && detail ? detail : fallbackFor(texts, response.status);
+    if (response.status === 402 && options.overBudget !== 'fail' && isPlainObject(options.body) && budgetQuestion.ask(message)) {
+      return request<T>(method, path, texts, { ...options, body: { ...options.body, confirm_spend: true }, overBudget: 'fail' });
+    }
     throw new ApiFailure(message, response.status, payload);
   }
+  const usage = options.costLabel ? usageOf(payload) : null;
+  if (options.costLabel && usage) publishCost(options.costLabel, usage);
   return payload as T;
+}
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 export const api = {

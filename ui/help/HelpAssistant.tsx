@@ -5,6 +5,7 @@
  */
 import { Loader2, MessageCircle, Send, X } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
+import { CostLine } from '../kit/chat/CostLine';
 import { useHelpChat } from './useHelpChat';
 
 // Above the workspace, its dialogs and the start-up banners.
@@ -70,7 +71,7 @@ export function HelpAssistant() {
           </div>
         ) : (
           chat.messages.map((message, index) => (
-            <div key={index} className={message.role === 'user' ? 'flex justify-end' : 'flex justify-start'}>
+            <div key={index} className={message.role === 'user' ? 'flex justify-end' : 'flex flex-col items-start'}>
               <p
                 data-message={message.role}
                 className={`max-w-[85%] rounded-lg px-3 py-2 break-words whitespace-pre-wrap ${
@@ -79,6 +80,7 @@ export function HelpAssistant() {
               >
                 {message.content}
               </p>
+              <CostLine usage={message.usage} className="mt-0.5 px-1" />
             </div>
           ))
         )}
@@ -88,6 +90,9 @@ export function HelpAssistant() {
               <Loader2 size={14} className="animate-spin" aria-hidden />
               Thinking...
             </p>
+            <button type="button" className="btn ml-2 px-2 text-xs" onClick={chat.cancel}>
+              Cancel
+            </button>
           </div>
         )}
       </div>

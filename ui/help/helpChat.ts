@@ -1,8 +1,11 @@
 /** The help conversation's pure rules: what a question carries along, and how failures read. */
+import type { ReplyUsage } from '../api/aiCost';
 
 export interface HelpMessage {
   role: 'user' | 'assistant';
   content: string;
+  /** What a model's answer cost; absent for the guide's own text. */
+  usage?: ReplyUsage | null;
 }
 
 /** How many earlier messages travel with a question. */

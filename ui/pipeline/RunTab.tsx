@@ -6,6 +6,7 @@ import { AssemblyPreviewPanel } from './AssemblyPreviewPanel';
 import { ExistingMaterialDialog } from './ExistingMaterialDialog';
 import { ModelRoutingPanel } from './ModelRoutingPanel';
 import { OverrideSection } from './OverrideSection';
+import { RunCost } from './RunCost';
 import { GatePanel, PhaseOutputPanel } from './RunResults';
 import { StepList } from './StepList';
 import { StepLog } from './StepLog';
@@ -210,6 +211,7 @@ function ActiveRun({ run, projectPath }: { run: PipelineRun; projectPath: string
       {run.lastReply?.result && <PhaseOutputPanel phase={run.lastReply.phase} result={run.lastReply.result} />}
       {!complete && state.current_phase === 'assemble' && <AssemblyPreviewPanel projectPath={projectPath} refreshKey={state.steps} />}
       <ActionRow run={run} />
+      <RunCost root={run.root} runState={state} />
       {!complete && !run.autoRunning && <OverrideSection run={run} />}
       <StepLog log={Array.isArray(state.log) ? state.log : []} showAll={showAllSteps} onShowAll={() => setShowAllSteps(true)} />
     </>

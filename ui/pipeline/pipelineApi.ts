@@ -39,13 +39,16 @@ export function startRun(projectPath: string, projectName: string, instructions:
   );
 }
 
-/** One advance; its body is read as JSON before the status, and an unreadable one fails with the reader's message. */
-export function advancePhase(projectPath: string, instructions: string) {
+/**
+ * One advance; its body is read as JSON before the status, and an unreadable one fails with the
+ * reader's message. Past a budget, auto-run stops ('fail') where a single step asks ('ask').
+ */
+export function advancePhase(projectPath: string, instructions: string, overBudget: 'ask' | 'fail' = 'ask') {
   return request<PhaseAdvanceReply | null>(
     'POST',
     '/api/pipeline/advance-phase',
     fixedTexts('Phase failed.', 'Advance failed.'),
-    { body: { project_path: projectPath, instructions }, strictJson: true },
+    { body: { project_path: projectPath, instructions }, strictJson: true, overBudget },
   );
 }
 

@@ -124,12 +124,12 @@ export function usePipelineRun(project: ProjectRecord) {
     }
   }, [startWith]);
 
-  const advanceOnce = useCallback(async (): Promise<PhaseAdvanceReply | null> => {
+  const advanceOnce = useCallback(async (overBudget: 'ask' | 'fail' = 'ask'): Promise<PhaseAdvanceReply | null> => {
     setAdvancing(true);
     setError(null);
     setNotice(null);
     try {
-      const reply = (await pipelineApi.advancePhase(latest.current.root, latest.current.instructions)) ?? {};
+      const reply = (await pipelineApi.advancePhase(latest.current.root, latest.current.instructions, overBudget)) ?? {};
       setLastReply(reply);
       await loadRunState();
       return reply;
@@ -146,7 +146,7 @@ export function usePipelineRun(project: ProjectRecord) {
     continueAuto.current = true;
     let steps = 0;
     while (continueAuto.current && steps < AUTO_RUN_MAX_STEPS) {
-      const reply = await advanceOnce();
+      const reply = await advanceOnce('fail');
       steps += 1;
       if (!reply) break;
       await loadRunState();
@@ -220,6 +220,7 @@ export function usePipelineRun(project: ProjectRecord) {
   }, []);
 
   return {
+    root,
     runState,
     loading,
     advancing,

@@ -91,6 +91,7 @@ export function generateSectionSummary(project: ProjectRecord, profile: ProfileR
     '/api/ai/generate-section-summary',
     { ...toolBody(project, profile), section_heading: sectionHeading, section_content: sectionContent },
     texts('Generation failed.', 'Could not generate section summary.'),
+    { costLabel: 'Section summary' },
   );
 }
 
@@ -99,6 +100,7 @@ export function generateFullSummary(project: ProjectRecord, profile: ProfileReco
     '/api/ai/generate-full-summary',
     { ...toolBody(project, profile), profile_content: profileContent },
     texts('Generation failed.', 'Could not generate full summary.'),
+    { costLabel: 'Full summary' },
   );
 }
 
@@ -121,6 +123,7 @@ export function auditImportance(project: ProjectRecord, profile: ProfileRecord, 
     '/api/ai/audit-importance',
     { ...toolBody(project, profile), trait_blocks: traitBlocks },
     texts('Audit failed.', 'Audit failed.'),
+    { costLabel: 'Importance audit' },
   );
 }
 
@@ -136,6 +139,7 @@ export function trimTrait(project: ProjectRecord, profile: ProfileRecord, trait:
     '/api/ai/trim-trait',
     { ...toolBody(project, profile), ...trait, word_count: wordCount },
     texts('Trim failed.', 'Trim failed.'),
+    { costLabel: 'Trim' },
   );
 }
 
@@ -144,5 +148,6 @@ export function usagePreview(project: ProjectRecord, profile: ProfileRecord, tra
     '/api/ai/generate-usage-preview',
     { ...toolBody(project, profile), ...trait },
     texts('Preview failed.', 'Preview failed.'),
+    { costLabel: 'Usage preview' },
   );
 }

@@ -25,10 +25,27 @@ function model(id: string, name: string, over: Partial<ModelInfo> = {}): ModelIn
 
 const models = [model('openai/gpt-4o-mini', 'GPT-4o mini'), model('deepseek/deepseek-chat', 'DeepSeek', { is_free: true })];
 
+function spent(cost_usd: number, calls: number) {
+  return { calls, prompt_tokens: 1000, completion_tokens: 100, cost_usd, unpriced_calls: 0 };
+}
+
 function open(extra: Routes = {}, record: ProjectRecord = project) {
   const backend = stubBackend({
-    'GET /api/projects/settings': { genre: 'fantasy', tone: 'grim', default_model: 'openai/gpt-4o-mini', language: 'en_GB' },
+    'GET /api/projects/settings': {
+      genre: 'fantasy',
+      tone: 'grim',
+      default_model: 'openai/gpt-4o-mini',
+      language: 'en_GB',
+      ai_monthly_budget_usd: 5,
+    },
     'GET /api/ai/models': models,
+    'GET /api/ai/spend': {
+      month: spent(1.25, 3),
+      last_30_days: spent(2.5, 6),
+      by_feature: { advisor_pass: spent(2.5, 6) },
+      by_model: { 'openai/gpt-4o-mini': spent(2.5, 6) },
+      budget_usd: 5,
+    },
     'PUT /api/projects/settings': { title: 'Moon Rising', description: 'A tale', content_mode_default: 'mature' },
     'POST /api/projects/apply-outline-template': { content: '# Outline\n' },
     ...extra,
@@ -81,7 +98,9 @@ describe('ProjectSettingsDialog', () => {
       author_name: '',
       pen_name: '',
       author_contact: '',
+      ai_monthly_budget_usd: 5,
     });
+    expect(screen.getByTestId('project-spend').textContent).toContain('This month: $1.25');
     expect(onProjectUpdated.mock.calls[0]).toEqual([
       { ...project, title: 'Moon Rising', content_mode_default: 'mature', default_model: null },
     ]);

@@ -19,6 +19,7 @@ import {
 import type { ProjectRecord } from '../api/records';
 import { HistoryUsageNote } from '../versions';
 import { ProjectBookSection } from './ProjectBookSection';
+import { ProjectSpendSection } from './ProjectSpendSection';
 import {
   contentModeAdvice,
   costFor,
@@ -109,6 +110,7 @@ export function ProjectSettingsDialog({ project, onClose, onProjectUpdated }: Pr
       <ProjectBookSection state={state} />
       <OutlineTemplateSection state={state} />
       <ContentAndModels state={state} />
+      <ProjectSpendSection rootPath={project.root_path} budget={form.budget} onBudget={(budget) => update({ budget })} />
       <ModelGuide state={state} />
       <Section title="Version History">
         <HistoryUsageNote folderPath={project.root_path} />

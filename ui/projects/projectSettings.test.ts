@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import {
   buildProjectSaveBody,
   languageName,
+  projectFormProblem,
   costFor,
   projectAfterSave,
   projectModelLine,
@@ -64,6 +65,7 @@ describe('saving', () => {
     authorName: '',
     penName: 'A. Q. Marsh',
     authorContact: '',
+    budget: '',
   };
 
   it('keeps the current title for a blank one and sends a blank model as null', () => {
@@ -80,6 +82,7 @@ describe('saving', () => {
       author_name: '',
       pen_name: 'A. Q. Marsh',
       author_contact: '',
+      ai_monthly_budget_usd: null,
     });
     expect(buildProjectSaveBody(project, { ...form, title: ' Two ', model: '  ' })).toMatchObject({
       title: 'Two',
@@ -93,6 +96,18 @@ describe('saving', () => {
     expect(buildProjectSaveBody(project, { ...form, language: 'es_ES' })).toMatchObject({ language: 'es_ES' });
     expect(languageName('en_GB')).toBe('British English (en_GB)');
     expect(languageName('xx_YY')).toBe('xx_YY');
+  });
+
+  it.each([
+    ['', null, null],
+    [' 12.50 ', 12.5, null],
+    ['$5', 5, null],
+    ['0', 0, null],
+    ['five', null, 'The monthly budget must be an amount in dollars, such as 5 or 12.50.'],
+    ['-1', null, 'The monthly budget must be an amount in dollars, such as 5 or 12.50.'],
+  ])('reads the budget %j as %j', (budget, sent, problem) => {
+    expect(buildProjectSaveBody(project, { ...form, budget }).ai_monthly_budget_usd).toBe(sent);
+    expect(projectFormProblem({ ...form, budget })).toBe(problem);
   });
 
   it('hands back the record with reply members, the saved model and everything else kept', () => {

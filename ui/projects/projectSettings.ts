@@ -3,6 +3,7 @@
  * guide, content-mode advice, recommendation) and the records sent and handed back on save.
  */
 import type { ProjectRecord } from '../api/records';
+import { parseBudget } from '../api/spendApi';
 
 /** What the backend keeps per project beside the project record. */
 export interface ProjectSettings {
@@ -15,6 +16,7 @@ export interface ProjectSettings {
   pen_name?: string | null;
   author_contact?: string | null;
   cover_image?: string | null;
+  ai_monthly_budget_usd?: number | null;
 }
 
 export const outlineTemplates = [
@@ -115,6 +117,13 @@ export interface ProjectSettingsForm {
   authorName: string;
   penName: string;
   authorContact: string;
+  /** The monthly AI budget as typed ("" for none). */
+  budget: string;
+}
+
+/** Why the form cannot be saved as it is, or null. */
+export function projectFormProblem(form: ProjectSettingsForm): string | null {
+  return parseBudget(form.budget) === 'invalid' ? 'The monthly budget must be an amount in dollars, such as 5 or 12.50.' : null;
 }
 
 /** The save request's body. */
@@ -133,6 +142,7 @@ export function buildProjectSaveBody(project: ProjectRecord, form: ProjectSettin
     author_name: form.authorName,
     pen_name: form.penName,
     author_contact: form.authorContact,
+    ai_monthly_budget_usd: parseBudget(form.budget) === 'invalid' ? null : parseBudget(form.budget),
   };
 }
 

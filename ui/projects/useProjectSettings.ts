@@ -4,8 +4,10 @@ import { failureText } from '../api/client';
 import { loadModels } from '../kit/models/modelsApi';
 import type { ModelInfo } from '../kit/models/models';
 import type { ProjectRecord } from '../api/records';
+import { budgetText } from '../api/spendApi';
 import {
   buildProjectSaveBody,
+  projectFormProblem,
   projectAfterSave,
   recordTemplate,
   type ProjectSettingsForm,
@@ -44,6 +46,7 @@ function formFrom(project: ProjectRecord): ProjectSettingsForm {
     authorName: '',
     penName: '',
     authorContact: '',
+    budget: '',
   };
 }
 
@@ -82,6 +85,7 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
           authorName: stored?.author_name ?? '',
           penName: stored?.pen_name ?? '',
           authorContact: stored?.author_contact ?? '',
+          budget: budgetText(stored?.ai_monthly_budget_usd),
         }));
         setCover(stored?.cover_image ?? null);
         setSettingsLoaded(true);
@@ -103,6 +107,12 @@ export function useProjectSettings(project: ProjectRecord, onProjectUpdated: OnP
     setSaving(true);
     setSaved(false);
     setError('');
+    const problem = projectFormProblem(form);
+    if (problem) {
+      setError(problem);
+      setSaving(false);
+      return;
+    }
     try {
       const body = buildProjectSaveBody(project, form);
       const reply = await saveProjectSettings(body);

@@ -7,6 +7,7 @@ import { ModelPicker } from '../kit/models/ModelPicker';
 import { qualifiedModelSuggestions } from './providers';
 import { OpenRouterKey, ProvidersPanel } from './ProviderSettings';
 import { AppearanceSection, AuthorSection, ContentSection, ProgressSection, RoutingSection, VaultSection } from './SettingsSections';
+import { SpendSection } from './SpendSection';
 import { saveBlockedText, useSettingsDialog, type SettingsDialogState } from './useSettingsDialog';
 
 export interface SettingsDialogProps {
@@ -57,6 +58,7 @@ export function SettingsDialog({ onClose }: SettingsDialogProps) {
               contentMode={state.form.contentMode}
             />
           </Section>
+          <SpendSection state={state} />
           <ContentSection state={state} />
           <AppearanceSection />
           <AuthorSection state={state} />

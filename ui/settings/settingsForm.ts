@@ -2,6 +2,7 @@
  * The global settings record (`AppSettings`), the editable form the dialog keeps of it, and the
  * conversions between them: record → form when loaded, form → partial write when saved.
  */
+import { budgetText, parseBudget } from '../api/spendApi';
 import type { ProviderConfig } from './providers';
 
 export interface AppSettings {
@@ -27,6 +28,7 @@ export interface AppSettings {
   author_name?: string;
   pen_name?: string;
   author_contact?: string;
+  ai_monthly_budget_usd?: number | null;
 }
 
 /** The members the dialog edits, in the shape its controls use. */
@@ -48,6 +50,8 @@ export interface SettingsForm {
   authorName: string;
   penName: string;
   authorContact: string;
+  /** The monthly AI budget across all books, as typed ("" for none). */
+  budget: string;
 }
 
 export const emptyForm: SettingsForm = {
@@ -68,6 +72,7 @@ export const emptyForm: SettingsForm = {
   authorName: '',
   penName: '',
   authorContact: '',
+  budget: '',
 };
 
 export const writingSkillLevels: { value: string; text: string }[] = [
@@ -160,6 +165,7 @@ export function formFromSettings(record: AppSettings): SettingsForm {
     authorName: text(record.author_name),
     penName: text(record.pen_name),
     authorContact: text(record.author_contact),
+    budget: budgetText(record.ai_monthly_budget_usd),
     ...serverOwnedFields(record),
   };
 }
@@ -210,7 +216,14 @@ export function buildSaveBody(
     pen_name: form.penName,
     author_contact: form.authorContact,
   };
+  const budget = parseBudget(form.budget);
+  if (budget !== 'invalid') body.ai_monthly_budget_usd = budget;
   const key = openRouterKey.trim();
   if (key !== '') body.openrouter_api_key = key;
   return body;
+}
+
+/** Why the form cannot be saved as it is, or null. */
+export function settingsFormProblem(form: SettingsForm): string | null {
+  return parseBudget(form.budget) === 'invalid' ? 'The monthly budget must be an amount in dollars, such as 20 or 12.50.' : null;
 }

@@ -18,6 +18,7 @@ import {
 } from './settingsApi';
 import {
   buildSaveBody,
+  settingsFormProblem,
   emptyForm,
   formFromSettings,
   serverOwnedFields,
@@ -115,6 +116,8 @@ export function useSettingsDialog() {
     const { form: current, openRouterKey: typed, providerKeys: keys, loadFailed: blocked } = latest.current;
     try {
       if (blocked) throw new Error(saveBlockedText);
+      const problem = settingsFormProblem(current);
+      if (problem) throw new Error(problem);
       const reply = await saveSettings(buildSaveBody(current, typed, keys));
       if (!alive.current) return null;
       setRecord(reply);

@@ -14,6 +14,7 @@ import { loadTextSize } from '../kit/preferences/textSizeStore';
 import { loadTheme } from '../kit/preferences/themeStore';
 import { later } from '../kit/later';
 import { Toast } from '../kit/Toast';
+import { CostNotice } from '../kit/chat/CostNotice';
 import { useWorkspaceAdvisor } from './useWorkspaceAdvisor';
 import { useWorkspaceDocuments } from './useWorkspaceDocuments';
 import { useDiskWatch } from './useDiskWatch';
@@ -275,6 +276,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
       {recovery.element}
       {guard.question}
       <Toast text={toast} onDone={clearToast} />
+      <CostNotice />
     </div>
   );
 }

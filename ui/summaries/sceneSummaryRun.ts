@@ -3,6 +3,7 @@
  * drafts and stores one summary per scene, asking before it overwrites one. The run keeps to the
  * project and chapter it started with; everything it touches outside itself goes through `ports`.
  */
+import { addUsage, publishCost, type ReplyUsage } from '../api/aiCost';
 import { failureText } from '../api/client';
 import {
   generateSceneSummary,
@@ -84,6 +85,7 @@ export async function runSceneSummaries(rootPath: string, chapterFile: string, p
   const stored = new Map(existing.map((header) => [header.index, header]));
 
   const total = scenes.length;
+  let spent: ReplyUsage | null = null;
   for (const scene of scenes) {
     const present = stored.get(scene.index);
     if (present) {
@@ -94,6 +96,7 @@ export async function runSceneSummaries(rootPath: string, chapterFile: string, p
     ports.setProgress(`Generating Scene ${scene.index} of ${total}...`);
     try {
       const draft = await generateSceneSummary(rootPath, chapterFile, scene.text, scene.title || null, generateTexts);
+      spent = addUsage(spent, draft?.usage ?? null);
       const title = draft?.title || scene.title || 'Scene';
       await writeSceneSummary(rootPath, chapterFile, scene.index, title, draft?.content ?? '', storeTexts);
     } catch (error) {
@@ -102,5 +105,7 @@ export async function runSceneSummaries(rootPath: string, chapterFile: string, p
   }
 
   ports.setProgress(null);
+  // Each scene showed its own cost as it finished; the run ends with what all of them cost.
+  if (spent) publishCost('Scene summaries run', spent);
   ports.showSceneList(chapterFile);
 }

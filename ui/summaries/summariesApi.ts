@@ -3,6 +3,7 @@
  * actions and the scene-summaries run. Each operation takes the failure texts of its caller,
  * because the same request reads differently in a view, in the navigator and in the run.
  */
+import type { ReplyUsage } from '../api/aiCost';
 import { ApiFailure, api, type FailureTexts } from '../api/client';
 
 export interface ChapterSummary {
@@ -143,6 +144,7 @@ export function generateChapterSummary(rootPath: string, chapterFile: string, te
     '/api/ai/generate-chapter-summary',
     { chapter_path: chapterPath(rootPath, chapterFile), project_path: rootPath, content_mode: 'general' },
     texts,
+    { costLabel: 'Chapter summary' },
   );
 }
 
@@ -154,7 +156,7 @@ export function generateSceneSummary(
   sceneTitle: string | null,
   texts: FailureTexts,
 ) {
-  return api.post<{ title?: string; content?: string } | null>(
+  return api.post<{ title?: string; content?: string; usage?: ReplyUsage } | null>(
     '/api/ai/generate-scene-summary',
     {
       chapter_path: chapterPath(rootPath, chapterFile),
@@ -164,5 +166,6 @@ export function generateSceneSummary(
       content_mode: 'general',
     },
     texts,
+    { costLabel: 'Scene summary' },
   );
 }

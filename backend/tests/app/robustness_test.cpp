@@ -154,6 +154,7 @@ class EveryRoute : public ::testing::TestWithParam<core::Route> {
     if (key == "provider_id") return "fakeco";
     if (kind == "integer") return 1;
     if (kind == "boolean") return true;
+    if (kind == "nullable_amount") return 1.5;
     if (kind == "string_list" || kind == "object_list") return json::array();
     if (kind == "string_map" || kind == "string_list_map") return json::object();
     return "Some text.";

@@ -117,6 +117,15 @@ TEST_F(ProfileChatApi, AnExtractionWithNothingFoundSaysSo) {
   EXPECT_EQ(reply.body["reply"], "Name the character the passage is about.\n");
 }
 
+TEST_F(ProfileChatApi, AnExtractionAnsweredInProseShowsTheProseInOneCall) {
+  fake.reply("Kael is terse and guarded; his scarred hand hints at an old fire.");
+  auto reply = ask("extract_traits", question("Extract Kael's traits: \"Not now.\""));
+  ASSERT_EQ(reply.status, 200) << reply.detail();
+  EXPECT_EQ(reply.body["traits"], json::array());
+  EXPECT_EQ(reply.body["reply"], "Kael is terse and guarded; his scarred hand hints at an old fire.");
+  EXPECT_EQ(fake.received("chat").size(), 1u);
+}
+
 TEST_F(ProfileChatApi, BadRequestsAreRefusedWithoutACall) {
   const struct {
     const char* name;

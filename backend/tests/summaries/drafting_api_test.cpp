@@ -238,7 +238,7 @@ TEST_F(DraftingApi, CostIsEstimatedFromOpenRouterPricesWhenKnown) {
 
 TEST_F(DraftingApi, HiddenTraitsLeaveProfileChipsButManuscriptTextIsSentWhole) {
   auto& ai = *service.services().ai;
-  ai::AiTarget target = ai.prepare(std::nullopt, "fakeco/writer", "general");
+  ai::AiTarget target = ai.prepare({"test", root}, std::nullopt, "fakeco/writer", "general");
   const std::vector<ai::ContextChip> chips = {
       {"character", "Kael",
        "Profile: Kael (character)\n## Hidden and Foreshadowing Traits\n"

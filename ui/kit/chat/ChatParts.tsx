@@ -4,7 +4,8 @@
  */
 import { Send, Sparkles } from 'lucide-react';
 import { useLayoutEffect, useRef, type KeyboardEvent, type ReactNode } from 'react';
-import { replyCostText, thinkingText, type ReplyUsage } from './chatText';
+import { CostLine } from './CostLine';
+import { thinkingText, type ReplyUsage } from './chatText';
 
 /** Tallest the input box grows before it scrolls. */
 export const INPUT_MAX_HEIGHT_PX = 182;
@@ -23,18 +24,13 @@ export function UserMessage({ content }: { content: string }) {
 
 /** The AI's message: left-aligned with its icon; `children` is the rendered answer. */
 export function AssistantMessage({ usage, children, after }: { usage?: ReplyUsage | null; children: ReactNode; after?: ReactNode }) {
-  const cost = replyCostText(usage);
   return (
     <div className="flex items-start gap-2" data-message="assistant">
       <Sparkles size={16} aria-hidden className="mt-2 shrink-0 text-brand" />
       <div className="max-w-[85%] min-w-0">
         <div className="rounded-lg border border-line bg-surface px-3 py-2 text-sm">{children}</div>
         {after}
-        {cost && (
-          <p className="mt-0.5 px-1 text-[0.7rem] text-dim" title="Tokens sent + received, and the estimated cost of this reply">
-            {cost}
-          </p>
-        )}
+        <CostLine usage={usage} className="mt-0.5 px-1" />
       </div>
     </div>
   );

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { modelShortName, replyCostText, thinkingText } from './chatText';
+import { estimateText, modelShortName, replyCostText, thinkingText } from './chatText';
 
 describe('the waiting line', () => {
   it.each([
@@ -26,4 +26,13 @@ describe('what a reply cost', () => {
     ['dollars', { prompt_tokens: 900000, completion_tokens: 2000, cost_usd: 2.5 }, `${n(900000)} + ${n(2000)} tokens · ~$2.50`],
     ['nonsense numbers', { prompt_tokens: -5, completion_tokens: Number.NaN, cost_usd: -1 }, null],
   ])('%s', (_name, usage, text) => expect(replyCostText(usage)).toBe(text));
+});
+
+describe('estimateText', () => {
+  it.each([
+    ['a priced model', { model: 'openai/gpt-4o', cost_usd: 0.4242 }, 'about $0.42 with gpt-4o'],
+    ['a few tenths of a cent', { model: 'openai/gpt-4o', cost_usd: 0.003 }, 'under $0.01 with gpt-4o'],
+    ['a model on this machine', { model: 'ollama/llama3.1', cost_usd: 0 }, 'about $0.00 with llama3.1'],
+    ['no catalogue price', { model: 'glm/glm-4', cost_usd: null }, 'price unknown for glm-4'],
+  ])('%s', (_name, estimate, text) => expect(estimateText(estimate)).toBe(text));
 });

@@ -1,17 +1,13 @@
 /** Texts the chat panels share: the model's short name while waiting and what a reply cost. */
-
 /** A chat message as the backend receives it. */
 export interface ChatMessage {
   role: 'user' | 'assistant';
   content: string;
 }
 
-/** What the backend reports about one reply (`usage`); `cost_usd` is null when the price is unknown. */
-export interface ReplyUsage {
-  prompt_tokens?: number;
-  completion_tokens?: number;
-  cost_usd?: number | null;
-}
+import type { ReplyUsage } from '../../api/aiCost';
+
+export type { ReplyUsage };
 
 /** The last "/"-separated part of a model id ("openai/gpt-4o" reads "gpt-4o"). */
 export function modelShortName(modelId: string): string {
@@ -48,4 +44,13 @@ export function replyCostText(usage: ReplyUsage | null | undefined): string | nu
   const tokens = `${count(prompt)} + ${count(completion)} tokens`;
   const cost = usage.cost_usd;
   return typeof cost === 'number' && Number.isFinite(cost) && cost >= 0 ? `${tokens} · ${dollars(cost)}` : tokens;
+}
+
+/** An estimate as the author reads it: "about $0.42 with gpt-4o", or "price unknown" without a catalogue price. */
+export function estimateText(estimate: { model: string; cost_usd: number | null }): string {
+  const name = modelShortName(estimate.model);
+  if (typeof estimate.cost_usd !== 'number') return `price unknown for ${name}`;
+  const cost = estimate.cost_usd;
+  if (cost > 0 && cost < 0.01) return `under $0.01 with ${name}`;
+  return `about $${cost.toFixed(2)} with ${name}`;
 }
