@@ -213,7 +213,7 @@ export function SmartAdvisorBar(props: SmartAdvisorBarProps) {
               </span>
               <EstimateLine
                 model={props.modelId ?? null}
-                calls={longPassPlan(props.chapterText)}
+                calls={longPassPlan(view?.length() ?? 0)}
                 assumption={`the chapter in parts of ${PASS_PART_CHARS.toLocaleString()} characters, a reply of about ${PASS_REPLY_TOKENS.toLocaleString()} tokens each`}
               />
             </>

@@ -39,7 +39,7 @@ export const PASS_PART_CHARS = 24_000;
 export const PASS_REPLY_TOKENS = 1_500;
 
 /** The requests a whole-chapter pass would make, for its estimate; null for a chapter read at once. */
-export function longPassPlan(chapterText: string): { count: number; prompt_chars: number; reply_tokens: number }[] | null {
-  if (chapterText.length <= PASS_PART_CHARS) return null;
-  return [{ count: Math.ceil(chapterText.length / PASS_PART_CHARS), prompt_chars: PASS_PART_CHARS, reply_tokens: PASS_REPLY_TOKENS }];
+export function longPassPlan(chapterChars: number): { count: number; prompt_chars: number; reply_tokens: number }[] | null {
+  if (chapterChars <= PASS_PART_CHARS) return null;
+  return [{ count: Math.ceil(chapterChars / PASS_PART_CHARS), prompt_chars: PASS_PART_CHARS, reply_tokens: PASS_REPLY_TOKENS }];
 }
