@@ -74,6 +74,7 @@ bool number_order_less(std::string_view a, std::string_view b) {
     a.remove_prefix(slash_a + 1);
     b.remove_prefix(slash_b + 1);
   }
+}
 
 std::string latin1_to_utf8(std::string_view text, bool latin9) {
   std::string out;
