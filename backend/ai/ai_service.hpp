@@ -49,8 +49,8 @@ struct AiUsage {
 struct AiTarget {
   RoutedModel model;
   std::string content_mode;
-  std::optional<int> max_tokens{};  // the longest answer asked for, when bounded
   SpendTag spend;
+  std::optional<int> max_tokens{};  // the longest answer asked for, when bounded
 };
 
 /// What the service needs to know of projects to hold the author's budgets (app/ provides it).

@@ -192,8 +192,9 @@ json PipelineService::advance(const fs::path& root, const std::string& instructi
                    direction_of(state, instructions),
                    pending_content(state),
                    [&] { return guard.cancel_requested() || (cancelled && cancelled()); },
-                   &paid};
-  ctx.spend = spend;
+                   &paid,
+                   {},
+                   spend};
   PhaseRun run;
   try {
     run = phase_runner(phase)(ctx);

@@ -63,7 +63,7 @@ TEST_F(ThesaurusData, Latin1DataIsLookedUpAndAnsweredInUtf8) {
   // "café|1" / "(noun)|cafetería|bar (generic term)" in ISO 8859-1.
   std::string dat = "ISO8859-1\n";
   std::string idx = "ISO8859-1\n1\ncaf\xe9|" + std::to_string(dat.size()) + "\n";
-  dat += "caf\xe9|1\n(noun)|cafeter\xeda|bar (generic term)\n";
+  dat += "caf\xe9|1\n(noun)|cafeter\xed" "a|bar (generic term)\n";
   write_text(home.path() / "latin.idx", idx);
   write_text(home.path() / "latin.dat", dat);
   thesaurus::Thesaurus words(home.path() / "latin");
