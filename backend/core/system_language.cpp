@@ -15,7 +15,7 @@ bool all_of_class(std::string_view text, int (*test)(int)) {
 }  // namespace
 
 bool is_language_code(std::string_view code) {
-  size_t split = code.find_first_of("_-");
+  size_t split = code.find('_');
   std::string_view language = code.substr(0, split);
   if (language.size() < 2 || language.size() > 3 || !all_of_class(language, ::islower)) return false;
   if (split == std::string_view::npos) return true;

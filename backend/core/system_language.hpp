@@ -9,7 +9,7 @@ namespace tessaly::core {
 /// encoding or modifier; "en_US" when none names a language ("C", "POSIX" or unset).
 std::string system_language();
 
-/// True for a language ("en") or a language and region ("en_US", "pt-BR").
+/// True for a language ("en") or a language and region ("en_US", "pt_BR"), as dictionaries name them.
 bool is_language_code(std::string_view code);
 
 /// The code as a BCP 47 tag, the form e-books and documents write ("en_US" → "en-US").

@@ -68,7 +68,7 @@ std::vector<std::string> name_words(std::string_view name) {
     while (start < rest.size() && !is_word_byte(static_cast<unsigned char>(rest[start]))) ++start;
     size_t end = start;
     while (end < rest.size() && is_word_byte(static_cast<unsigned char>(rest[end]))) ++end;
-    std::string_view word = rest.substr(start, end - start);
+    const std::string_view word = trim_marks(rest.substr(start, end - start));
     add(word);
     // A checker may see the parts of a hyphenated name on their own.
     if (word.find('-') != std::string_view::npos) {

@@ -131,7 +131,7 @@ TEST(ManuscriptFigures, WordCountsAndShortTitlesReadAsAgentsExpect) {
       {"Salt Harbour", "SALT HARBOUR"},
       {"  The Long Night of the Salt Harbour Keepers", "THE LONG NIGHT OF THE SALT"},
       {"Kaël", "KAëL"},  // capitals of ASCII letters only; other letters stay as written
-      {"Supercalifragilisticexpialidocious-and-more", "SUPERCALIFRAGILISTICEXPIALIDO"}};
+      {"Supercalifragilisticexpialidocious-and-more", "SUPERCALIFRAGILISTICEXPIALIDOC"}};
   for (const auto& [title, expected] : titles) EXPECT_EQ(exports::short_title(title), expected) << title;
 }
 

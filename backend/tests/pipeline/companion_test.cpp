@@ -20,6 +20,8 @@ TEST_F(PipelineTest, TheCompanionSeesTheRunAndTheArtifactBeingRead) {
                               {"model_id", "fakeco/writer"},
                               {"context_artifact", "pipeline/bible/concept.md"}});
   ASSERT_EQ(answer.status, 200) << answer.detail();
+  EXPECT_TRUE(answer.body["usage"].is_object()) << answer.body;
+  answer.body.erase("usage");
   EXPECT_EQ(answer.body,
             json({{"reply", "The bible has **two** chapters."},
                   {"model_used", "fakeco/writer"},

@@ -203,7 +203,7 @@ TEST_F(SpellingApi, TheProjectLanguageIsASettingCheckedForItsShape) {
   EXPECT_EQ(saved.body["language"], "es_ES");
   EXPECT_EQ(words().body["language"], "es_ES");
   for (const char* bad : {"spanish", "es-ES", "es_ES.UTF-8", ""})
-    EXPECT_EQ(service.put("/api/projects/settings", {{"root_path", folder()}, {"language", bad}}).status, 400) << bad;
+    EXPECT_EQ(service.put("/api/projects/settings", {{"root_path", folder()}, {"language", bad}}).status, 422) << bad;
   EXPECT_EQ(service.get("/api/projects/settings", {{"root_path", folder()}}).body["language"], "es_ES");
 }
 
