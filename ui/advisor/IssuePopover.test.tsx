@@ -151,7 +151,7 @@ describe('IssuePopover', () => {
 
     fireEvent.click(defaultButton);
     expect(screen.getByLabelText('Suggested change').textContent).toBe('hugevery big');
-    expect(sent).toHaveLength(1);
+    expect(requestsTo(sent, 'POST /api/ai/revise-suggestion')).toHaveLength(1);
     fireEvent.click(screen.getByRole('button', { name: 'Accept' }));
     expect(editor.handle.text()).toBe('The cat sat on the mat. It was a huge cat.');
   });

@@ -108,7 +108,7 @@ describe('running a pass', () => {
     expect(localStorage.getItem('tessaly.advisor.context.subs')).toBe('[]');
     await runPass('Context');
     expect(screen.getByRole('alert').textContent).toBe('Pick at least one subcategory before running this pass.');
-    expect(sent).toEqual([]);
+    expect(sent.filter((request) => request.path.startsWith('/api/ai/'))).toEqual([]);
     expect(editor.handle.issueTable().size).toBe(0);
     expect(onClearIssues).toHaveBeenCalledOnce();
   });

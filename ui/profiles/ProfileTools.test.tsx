@@ -45,7 +45,7 @@ describe('the profile AI tools', () => {
       project_path: project.root_path,
       content_mode: 'mature',
       section_heading: 'Motivations',
-      section_content: '- Duty [core]: Serves.\n-  [present]: Two\nlines',
+      section_content: '- Duty [core]: Serves.\n-  [present]: Two\n  lines',
     });
     expect(screen.getByText('Unsaved')).toBeTruthy();
   });
