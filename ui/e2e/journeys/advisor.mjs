@@ -78,7 +78,7 @@ journey('advisor: a Readability pass marks issues; accept (and undo), ignore, re
 
     // Revise with a modifier: the new suggestion shows as a difference, and Accept puts it in.
     await fake.script([{ content: JSON.stringify({ suggestion: 'She lit the wick.' + ' The smell of oil filled the room.' }) }]);
-    await mark(page, 'readability-3').click();
+    await mark(page, 'readability-3').first().click();
     await popover(page).waitFor();
     check(await popover(page).getByRole('button', { name: 'Default' }).isDisabled(), 'Default waits for a revision');
     await popover(page).getByTitle('Sight, sound, smell, touch, or taste').click();
@@ -130,14 +130,14 @@ journey('advisor: Accept never writes over typing in a mark or over an accepted 
     check((await markCount(page)) === 1, `only the unrelated mark is left: ${await markCount(page)}`);
 
     // Typing inside a mark: the popover shows the change and holds Accept.
-    await mark(page, 'readability-3').click();
+    await mark(page, 'readability-3').first().click();
     await popover(page).waitFor();
     await page.keyboard.press('Escape');
     await poll(() => popover(page).count(), (n) => n === 0, { what: 'Escape to close the popover' });
     await page.keyboard.type('x');
     const typed = await editorText(page);
     check(/ver[a-z ]*x[a-z ]*cold/.test(typed) && !typed.includes('very very cold'), `typed inside the mark: ${typed}`);
-    await mark(page, 'readability-3').click();
+    await mark(page, 'readability-3').first().click();
     await popover(page).waitFor();
     check((await popover(page).innerText()).includes('This passage has changed'), await popover(page).innerText());
     check(await popover(page).getByRole('button', { name: 'Accept' }).isDisabled(), 'Accept is held');

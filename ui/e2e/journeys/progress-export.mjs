@@ -112,12 +112,12 @@ journey('each format from the dialog: a manuscript DOCX, an A5 PDF and an EPUB u
   };
 
   await dialog.getByRole('button', { name: 'DOCX' }).click();
-  await dialog.getByLabel('Style').selectOption('manuscript');
+  await dialog.getByLabel('Style', { exact: true }).selectOption('manuscript');
   const docx = await exportAs('docx', 'Salt Roads.docx');
   check(docx.subarray(0, 2).toString() === 'PK' && docx.includes('word/header1.xml'), 'a Word document with its running header');
 
   await dialog.getByRole('button', { name: 'PDF' }).click();
-  check((await dialog.getByLabel('Style').count()) === 0, 'the Word style goes with DOCX only');
+  check((await dialog.getByLabel('Style', { exact: true }).count()) === 0, 'the Word style goes with DOCX only');
   await dialog.getByLabel('Page size').selectOption('a5');
   const pdf = await exportAs('pdf', 'Salt Roads.pdf');
   check(pdf.subarray(0, 5).toString() === '%PDF-' && pdf.includes('Ada Quill'), 'a PDF naming its author');

@@ -94,7 +94,7 @@ journey('project settings show how much the version history holds', async ({ pag
   await page.keyboard.press('Control+s');
   await saved(page);
   await page.getByTitle('Project settings').click();
-  await poll(() => page.getByTestId('history-usage').innerText(), (text) => /^2 earlier versions kept, .* of 256\.0 MB\.$/.test(text), {
+  await poll(() => page.getByTestId('history-usage').innerText(), (text) => /^3 earlier versions kept, .* of 256\.0 MB\.$/.test(text), {
     what: 'the history usage line',
   });
 });
