@@ -72,6 +72,7 @@ export function ExportDialog({ project, onClose }: ExportDialogProps) {
           <label className="flex items-center gap-2 text-sm">
             <span>Style</span>
             <select
+              aria-label="Style"
               className="field flex-1"
               value={dialog.docxStyle}
               disabled={exporting}
@@ -89,6 +90,7 @@ export function ExportDialog({ project, onClose }: ExportDialogProps) {
           <label className="flex items-center gap-2 text-sm">
             <span>Page size</span>
             <select
+              aria-label="Page size"
               className="field flex-1"
               value={dialog.pdfTrim}
               disabled={exporting}
