@@ -10,7 +10,7 @@ packages=(
   libcpp-httplib-dev libssl-dev nlohmann-json3-dev libcurl4-openssl-dev libyaml-cpp-dev
   libxxhash-dev libsimdjson-dev libcmark-dev cmark libzip-dev zipcmp zipmerge ziptool libpugixml-dev libfmt-dev
   libsecret-1-dev libgtk-3-dev libwebkit2gtk-4.1-dev libpango1.0-dev libcairo2-dev
-  webkit2gtk-driver hunspell-en-us
+  webkit2gtk-driver
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm chromium xvfb xauth fonts-dejavu-core
   epubcheck libreoffice-writer-nogui pandoc poppler-utils
