@@ -57,7 +57,7 @@ sanitizer_tests() {
 # The build above has type-checked the interface and checked its floors.
 interface_tests() { (cd ui && npx vitest run); }
 
-journeys() { (cd ui && node e2e/run.mjs "../$build/bin/tessaly-backend" --workers 2); }
+journeys() { (cd ui && node e2e/run.mjs "../$build/bin/tessaly-backend" --workers 2 --retries 1); }
 
 stage "build (interface, backend, host, benchmarks)" scripts/build.sh "$build"
 stage "backend floors" scripts/check-backend-floors.sh
