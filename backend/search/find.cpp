@@ -100,6 +100,7 @@ SearchResult find(const fs::path& root, const SearchQuery& query, size_t max_lis
   check_query(query);
   const Matcher matcher(query.text, query.case_sensitive, query.whole_word);
   const std::vector<std::string> files = searchable_files(root);
+  const OpenFolder project(root);
 
   // One scan per file, on two threads; files with hits keep their text for the listing.
   std::vector<std::vector<size_t>> starts(files.size());
@@ -107,7 +108,7 @@ SearchResult find(const fs::path& root, const SearchQuery& query, size_t max_lis
   auto scan_files = [&](size_t first, size_t step) {
     std::string buffer;
     for (size_t i = first; i < files.size(); i += step) {
-      if (!read_text_file(root / files[i], buffer)) continue;
+      if (!read_text_file_at(project.fd(), files[i].c_str(), buffer)) continue;
       matcher.for_each(buffer, [&](size_t start) { return starts[i].push_back(start), true; });
       if (!starts[i].empty()) texts[i].swap(buffer);
     }

@@ -1,5 +1,6 @@
 #include "search/project_files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,9 +20,10 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kFolders{"manuscript", "notes", "summaries", "profiles"};
 constexpr std::array<std::string_view, 3> kExtensions{".md", ".markdown", ".txt"};
+constexpr int kMaxDepth = 32;  // folders inside folders; deeper ones are not searched
 
-bool is_text_name(const fs::path& name) {
-  std::string extension = name.extension().string();
+bool is_text_name(std::string_view name) {
+  std::string extension = fs::path(name).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
@@ -29,27 +31,48 @@ bool is_text_name(const fs::path& name) {
 
 bool is_hidden(const fs::path& name) { return name.string().starts_with('.'); }
 
+/// The text files under the folder `dir` names (a descriptor, relative path `rel`), by d_type
+/// where the file system gives it: a search walks thousands of entries and a stat for each
+/// costs more than reading them.
+void collect_text_files(int dir, const std::string& rel, int depth, std::vector<std::string>& found) {
+  DIR* stream = ::fdopendir(dir);
+  if (!stream) {
+    ::close(dir);
+    return;
+  }
+  while (const dirent* entry = ::readdir(stream)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with('.')) continue;  // ".", ".." and hidden entries
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat info {};
+      if (::fstatat(::dirfd(stream), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+    }
+    const std::string path = rel + '/' + entry->d_name;
+    if (type == DT_REG && is_text_name(name)) {
+      found.push_back(path);
+    } else if (type == DT_DIR && depth < kMaxDepth) {
+      int child = ::openat(::dirfd(stream), entry->d_name,
+                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child >= 0) collect_text_files(child, path, depth + 1, found);
+    }
+  }
+  ::closedir(stream);
+}
+
 }  // namespace
 
 std::vector<std::string> searchable_files(const fs::path& root) {
   std::vector<std::string> all;
+  OpenFolder project(root);
+  if (project.fd() < 0) return all;
   for (auto folder : kFolders) {
-    std::error_code ec;
-    fs::path base = root / folder;
-    if (!fs::is_directory(fs::symlink_status(base, ec))) continue;
+    int base = ::openat(project.fd(), std::string(folder).c_str(),
+                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (base < 0) continue;
     std::vector<std::string> found;
-    for (auto it = fs::recursive_directory_iterator(base, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      const fs::path name = it->path().filename();
-      auto status = it->symlink_status(ec);
-      if (ec) break;
-      if (is_hidden(name) || fs::is_symlink(status)) {
-        if (fs::is_directory(status)) it.disable_recursion_pending();
-        continue;
-      }
-      if (fs::is_regular_file(status) && is_text_name(name))
-        found.push_back(it->path().lexically_relative(root).generic_string());
-    }
+    collect_text_files(base, std::string(folder), 0, found);
     std::sort(found.begin(), found.end(), core::number_order_less);
     all.insert(all.end(), found.begin(), found.end());
   }
@@ -65,14 +88,25 @@ fs::path require_searchable(const fs::path& root, std::string_view relpath) {
   bool hidden = std::any_of(rel.begin(), rel.end(), [](const fs::path& p) { return is_hidden(p); });
   std::error_code ec;
   auto status = fs::symlink_status(path, ec);
-  if (!in_folder || hidden || !is_text_name(rel.filename()) || fs::is_symlink(status))
+  if (!in_folder || hidden || !is_text_name(rel.filename().string()) || fs::is_symlink(status))
     throw core::bad_request(fmt::format("'{}' is not a file that project search reads.", relpath));
   if (!fs::is_regular_file(status)) throw core::not_found(fmt::format("'{}' does not exist.", relpath));
   return path;
 }
 
+OpenFolder::OpenFolder(const fs::path& path)
+    : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+OpenFolder::~OpenFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 bool read_text_file(const fs::path& path, std::string& buffer) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  return read_text_file_at(AT_FDCWD, path.c_str(), buffer);
+}
+
+bool read_text_file_at(int folder, const char* relpath, std::string& buffer) {
+  int fd = ::openat(folder, relpath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
   struct stat info {};
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);

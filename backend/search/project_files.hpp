@@ -21,4 +21,21 @@ fs::path require_searchable(const fs::path& root, std::string_view relpath);
 /// cannot be read or holds a NUL byte (not text).
 bool read_text_file(const fs::path& path, std::string& buffer);
 
+/// The same, for a path relative to an open folder (a search opens the project once and reads
+/// thousands of files below it without walking the whole path each time).
+bool read_text_file_at(int folder, const char* relpath, std::string& buffer);
+
+/// An open project folder for read_text_file_at; closed when it goes out of scope.
+class OpenFolder {
+ public:
+  explicit OpenFolder(const fs::path& path);
+  ~OpenFolder();
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 }  // namespace tessaly::search
