@@ -380,7 +380,7 @@ journey('profiles: a renamed profile moves to a file of its new name, and the li
     // A name another profile's file already has is refused; nothing is lost.
     await typeOver(page, 'Name', 'Aldo');
     await page.keyboard.press('Control+s');
-    await seeText(page, 'Another character profile is already stored as aldo.md');
+    await page.getByText(/^Error: Another character profile is already stored as aldo\.md/).waitFor();
     check((await box(page, 'Name').inputValue()) === 'Aldo', 'the edit stays');
     await seeText(page, 'Unsaved');
   } finally {
