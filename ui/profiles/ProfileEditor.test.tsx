@@ -222,6 +222,7 @@ describe('ProfileEditor', () => {
           file = { ...req.body.profile, filename: `${req.body.profile.name.toLowerCase()}.md`, version: `v-saved-${++saves}` };
           return file;
         },
+        'POST /api/ai/profile-chat': { reply: 'He keeps his word.' },
       });
       const changeOnDisk = (role: string) => (file = { ...file, role, version: 'v-theirs' });
       return { sent, changeOnDisk, saves: () => requestsTo(sent, 'POST /api/profiles/save').map((r) => r.body) };
@@ -270,15 +271,20 @@ describe('ProfileEditor', () => {
       expect(screen.queryByRole('dialog')).toBeNull();
     });
 
-    it('follows a save that moved the file to the new name, and bases the next save on it', async () => {
+    it('follows a save that moved the file to the new name, keeps its chat, and bases the next save on it', async () => {
       const disk = oneFile();
       show();
       await openProfile('Kael');
+      const message = screen.getByLabelText('Message to the Profile Chat');
+      fireEvent.change(message, { target: { value: 'Is he honest?' } });
+      fireEvent.keyDown(message, { key: 'Enter' });
+      await screen.findByText('He keeps his word.');
       fireEvent.change(textbox('Name'), { target: { value: 'Sera' } });
       fireEvent.click(screen.getByRole('button', { name: 'Save' }));
       await screen.findByRole('heading', { level: 1, name: 'Sera' });
       await screen.findByText('Saved');
       expect(screen.getByRole('button', { name: /^Sera/ }).getAttribute('title')).toBe('sera.md');
+      expect(screen.getByText('He keeps his word.')).toBeTruthy(); // the same profile: the conversation stays
 
       fireEvent.change(textbox('Role'), { target: { value: 'scout' } });
       fireEvent.click(screen.getByRole('button', { name: 'Save' }));

@@ -176,13 +176,7 @@ TEST_F(HiddenTraitsNeverLeave, FromThePipelinesBibleAndWriter) {
                                                    {"profile", profiles::to_json(kael)}});
   ASSERT_EQ(saved.status, 200) << saved.detail();
 
-  ASSERT_EQ(start().status, 200);
-  script_bible(1);
-  script_voice();
-  script_lock(1);
-  script_architect(1);
-  script_writer(1);
-  for (int i = 0; i < 5; ++i) advance_ok();
+  run_through_the_writer();
   const auto calls = fake.received("chat");
   ASSERT_EQ(calls.size(), 6u);
   EXPECT_TRUE(contains(calls[0].raw_body, "VISIBLE-TRAIT-1"));
