@@ -167,6 +167,8 @@ ProfileRecord save(const fs::path& root, std::string_view filename, ProfileRecor
   add_missing_sections(record);
   check_record(record);
   const std::string text = compose_summary_text(record, type);
+  const std::string title = core::trimmed(record.name).empty() ? "Scene" : core::trimmed(record.name);
+  const storage::SceneSummary scene{0, title, text};
   auto lock = core::lock_folder(root);
   documents::require_base_version(
       summary_on_disk(root, type, filename), base_version,
@@ -174,15 +176,13 @@ ProfileRecord save(const fs::path& root, std::string_view filename, ProfileRecor
                   "reload it or save your text over it.",
                   filename),
       fmt::format("The summary {} is no longer on disk. Nothing was saved.", filename),
-      {{"mine", text}});
+      {{"mine", is_chapter(type) ? text : scene_text(scene)}});
   if (is_chapter(type)) {
     storage::write_chapter_summary(root, filename, text);
     return load_chapter(root, type, filename);
   }
   const SceneName name = scene_name(filename);
-  std::string title = core::trimmed(record.name);
-  storage::write_scene_summary(root, name.chapter,
-                               {name.index, title.empty() ? "Scene" : title, text});
+  storage::write_scene_summary(root, name.chapter, {name.index, title, text});
   return load_scene(root, type, name);
 }
 

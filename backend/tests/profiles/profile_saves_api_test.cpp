@@ -97,6 +97,7 @@ TEST_F(ProfileSaves, SummaryProfilesAreVersionedByTheirSummaryFiles) {
     auto refused = save_on(next, saved.body["version"]);
     ASSERT_EQ(refused.status, 409) << refused.body;
     EXPECT_NE(refused.body["content"].get<std::string>().find("Theirs."), std::string::npos);
+    EXPECT_NE(refused.body["mine"].get<std::string>().find("Mine again."), std::string::npos);
     EXPECT_NE(read_text(each.file).find("Theirs."), std::string::npos);
     EXPECT_EQ(save_on(next, refused.body["version"]).status, 200);
   }
