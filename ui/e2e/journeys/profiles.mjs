@@ -178,7 +178,8 @@ journey('profiles: find and replace across the name, a trait and the full summar
     await seeText(page, 'Unsaved');
     await page.keyboard.press('Control+s');
     await seeText(page, 'Saved');
-    const file = await fileText(profileFile(record, 'kael.md'), (text) => text.includes('name: "Kael Ardent"'));
+    // The new name moves the profile to a file of its own name.
+    const file = await fileText(profileFile(record, 'kael-ardent.md'), (text) => text.includes('name: "Kael Ardent"'));
     check(file.includes('- Orders [present]: Kael Ardent speaks in short orders.') && file.includes('Kael Ardent leads from the front.'), file);
     await find.getByLabel('Find', { exact: true }).press('Escape');
     check((await page.getByRole('search').count()) === 0, 'Escape closes the bar');
