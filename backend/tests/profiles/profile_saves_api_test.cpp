@@ -69,6 +69,11 @@ TEST_F(ProfileSaves, AFileGoneFromDiskIsRefusedWithNothingToShow) {
   EXPECT_TRUE(refused.body["version"].is_null());
   EXPECT_FALSE(fs::exists(profile_file("character", "kael.md")));
   EXPECT_EQ(save_on(kael, nullptr).status, 200);  // "Keep mine" writes it again
+
+  const std::string before = read_text(profile_file("character", "kael.md"));
+  for (const json& odd : {json(42), json::array({"v"}), json{{"v", 1}}})
+    EXPECT_EQ(save_on(kael, odd).status, 422) << odd;
+  EXPECT_EQ(read_text(profile_file("character", "kael.md")), before);
 }
 
 TEST_F(ProfileSaves, SummaryProfilesAreVersionedByTheirSummaryFiles) {
