@@ -28,19 +28,13 @@ std::string save_document(const fs::path& root, DocKind kind, std::string_view f
   const fs::path path = document_path(root, kind, filename);
   auto lock = core::lock_folder(root);
   const auto current = read_document(root, kind, filename);
-  if (base_version && (!current || current->version != *base_version)) {
-    const char* what = kind == DocKind::kChapter ? "chapter" : "note";
-    std::string detail =
-        current ? fmt::format(
-                      "The {} {} was changed on disk since you opened it. Nothing was "
-                      "saved; reload it or save your text over it.",
-                      what, filename)
-                : fmt::format("The {} {} is no longer on disk. Nothing was saved.", what, filename);
-    nlohmann::json members =
-        current ? nlohmann::json{{"version", current->version}, {"content", current->content}}
-                : nlohmann::json{{"version", nullptr}, {"content", nullptr}};
-    throw core::conflict(std::move(detail)).with_members(std::move(members));
-  }
+  const char* what = kind == DocKind::kChapter ? "chapter" : "note";
+  require_base_version(
+      current ? std::optional<std::string>(current->content) : std::nullopt, base_version,
+      fmt::format("The {} {} was changed on disk since you opened it. Nothing was saved; reload "
+                  "it or save your text over it.",
+                  what, filename),
+      fmt::format("The {} {} is no longer on disk. Nothing was saved.", what, filename));
   std::string version = content_version(content);
   if (current && current->version != version)
     keep_replaced_version(root, kind, filename, path, current->content, current->version);

@@ -11,8 +11,9 @@
 namespace tessaly::profiles {
 namespace {
 
-constexpr std::string_view kRecordMembers[] = {"filename", "type", "name",     "role",
-                                               "status",   "tags", "sections", "full_ai_summary"};
+constexpr std::string_view kRecordMembers[] = {"filename", "type",     "name",
+                                               "role",     "status",   "tags",
+                                               "sections", "full_ai_summary", "version"};
 /// Front-matter keys the file format uses for itself.
 constexpr std::string_view kReservedMembers[] = {"trait_ids"};
 constexpr size_t kMaxExtraDepth = 32;
@@ -88,6 +89,7 @@ json to_json(const ProfileRecord& record) {
                   {"tags", record.tags},
                   {"sections", sections},
                   {"full_ai_summary", record.full_ai_summary}});
+  if (!record.version.empty()) out["version"] = record.version;
   return out;
 }
 

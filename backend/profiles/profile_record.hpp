@@ -40,6 +40,9 @@ struct ProfileRecord {
   std::vector<std::string> tags;
   std::map<std::string, ProfileSection> sections;
   std::string full_ai_summary;
+  /// The version of the file the record was read from (documents::content_version of its text),
+  /// so a save can say what it was based on. Sent to the interface, never stored in the file.
+  std::string version;
   /// Members the record carries beyond the ones above, kept as they came.
   json extra = json::object();
 

@@ -58,10 +58,11 @@ ProfileRecord load_profile(const ProfileOwner& owner, std::string_view type_key,
 }
 
 ProfileRecord save_profile(const ProfileOwner& owner, std::string_view filename,
-                           ProfileRecord record) {
+                           ProfileRecord record, const std::optional<std::string>& base_version) {
   const ProfileType& type = type_for(owner, record.type);
-  return type.is_summary ? summary_profiles::save(owner.folder, filename, std::move(record))
-                         : store::save(owner.folder, filename, std::move(record));
+  return type.is_summary
+             ? summary_profiles::save(owner.folder, filename, std::move(record), base_version)
+             : store::save(owner.folder, filename, std::move(record), base_version);
 }
 
 ProfileRecord create_profile(const ProfileOwner& owner, std::string_view type_key,

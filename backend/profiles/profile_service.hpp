@@ -61,9 +61,13 @@ ProfileOwner project_owner(const fs::path& project_root);
 std::vector<ProfileListEntry> list_profiles(const ProfileOwner& owner, std::string_view type);
 ProfileRecord load_profile(const ProfileOwner& owner, std::string_view type,
                            std::string_view filename);
-/// Stores the whole record as `filename` (of `record.type`) and returns it as stored.
+/// Stores the whole record as `filename` (of `record.type`) and returns it as stored, with the
+/// version it now has. With `base_version` (the version the author's record was read at) a file
+/// changed on disk since is a 409 naming what is there now. A story profile whose name changed
+/// moves to a file named after it; the returned `filename` says where.
 ProfileRecord save_profile(const ProfileOwner& owner, std::string_view filename,
-                           ProfileRecord record);
+                           ProfileRecord record,
+                           const std::optional<std::string>& base_version = std::nullopt);
 /// `chapter_filename` places a new scene summary; other types ignore it.
 ProfileRecord create_profile(const ProfileOwner& owner, std::string_view type,
                              std::string_view name, std::string_view role,

@@ -7,8 +7,10 @@
 #include "core/atomic_file.hpp"
 #include "core/error.hpp"
 #include "core/file_memo.hpp"
+#include "core/log.hpp"
 #include "core/paths.hpp"
 #include "core/text.hpp"
+#include "documents/versions.hpp"
 #include "profiles/profile_file.hpp"
 
 namespace tessaly::profiles::store {
@@ -51,7 +53,9 @@ ProfileRecord read_or_conflict(const fs::path& path, const ProfileType& type,
     auto text = read_profile_text(path);
     if (!text)
       throw core::not_found(fmt::format("There is no {} profile '{}'.", type.key, filename));
-    return read_profile_file(*text, type, std::move(filename));
+    ProfileRecord record = read_profile_file(*text, type, std::move(filename));
+    record.version = documents::content_version(*text);
+    return record;
   } catch (const ProfileFormatError& error) {
     throw core::conflict(
         fmt::format("The profile file {} cannot be read: {}. Fix it in a text "
@@ -70,11 +74,54 @@ std::string free_filename(const fs::path& dir, std::string_view name) {
   return candidate;
 }
 
+/// The file's text before a save replaces it. A file too large to be a profile was never what the
+/// author opened: a save based on a version is refused, one without replaces it as before.
+std::optional<std::string> disk_text_for_save(const fs::path& path,
+                                              const std::optional<std::string>& base_version) {
+  try {
+    return read_profile_text(path);
+  } catch (const ProfileFormatError& error) {
+    if (base_version)
+      throw core::conflict(fmt::format(
+          "The profile file {} was replaced on disk and {}. Nothing was saved.",
+          path.filename().string(), error.what()));
+    return std::nullopt;
+  }
+}
+
+/// The file a save of `filename` writes to: a new name makes a new file name, so "Sera" never
+/// lives in kael.md. The name counts as changed when it makes another slug than the name the
+/// file holds now; a file that cannot be read keeps its name. 409 when another profile already
+/// has that file, which is never overwritten.
+std::string renamed_filename(const fs::path& folder, const ProfileType& type,
+                             std::string_view filename, const std::optional<std::string>& current,
+                             std::string_view new_name) {
+  if (!current) return std::string(filename);
+  std::string old_name;
+  try {
+    old_name = read_profile_file(*current, type, std::string(filename)).name;
+  } catch (const ProfileFormatError&) {
+    return std::string(filename);
+  }
+  const std::string slug = core::slugify(new_name, "profile");
+  if (slug == core::slugify(old_name, "profile") || filename == slug + ".md")
+    return std::string(filename);
+  const std::string target = slug + ".md";
+  const fs::path target_path = file_path(folder, type, target);
+  std::error_code ec;
+  if (fs::exists(target_path, ec) || fs::is_symlink(target_path, ec))
+    throw core::conflict(fmt::format(
+        "Another {} profile is already stored as {}, so \"{}\" cannot take that file name. "
+        "Nothing was saved; choose another name or rename that profile first.",
+        type.key, target, core::trimmed(new_name)));
+  return target;
+}
+
 ProfileRecord write_new(const fs::path& folder, const ProfileType& type, ProfileRecord record) {
   auto lock = core::lock_folder(folder);
   const fs::path dir = type_dir(folder, type);
   const std::string filename = free_filename(dir, record.name);
-  return save(folder, filename, std::move(record));
+  return save(folder, filename, std::move(record), std::nullopt);
 }
 
 }  // namespace
@@ -119,16 +166,30 @@ ProfileRecord load(const fs::path& folder, const ProfileType& type, std::string_
   return read_or_conflict(file_path(folder, type, filename), type, std::string(filename));
 }
 
-ProfileRecord save(const fs::path& folder, std::string_view filename, ProfileRecord record) {
+ProfileRecord save(const fs::path& folder, std::string_view filename, ProfileRecord record,
+                   const std::optional<std::string>& base_version) {
   const ProfileType& type = require_type(record.type);
   const fs::path path = file_path(folder, type, filename);
   record.filename = std::string(filename);
+  record.version.clear();
   add_missing_sections(record);
   check_record(record);
   const std::string text = write_checked_profile_file(record);
   auto lock = core::lock_folder(folder);
-  core::write_file_atomic(path, text);
-  return read_or_conflict(path, type, record.filename);
+  const auto current = disk_text_for_save(path, base_version);
+  documents::require_base_version(
+      current, base_version,
+      fmt::format("The profile {} was changed on disk since you opened it. Nothing was saved; "
+                  "reload it or save your text over it.",
+                  filename),
+      fmt::format("The profile {} is no longer on disk. Nothing was saved.", filename),
+      {{"mine", text}});
+  const std::string target = renamed_filename(folder, type, filename, current, record.name);
+  const fs::path target_path = file_path(folder, type, target);
+  core::write_file_atomic(target_path, text);
+  if (target_path != path && !core::remove_file(path))
+    core::log_error("the renamed profile {} had already gone from disk", filename);
+  return read_or_conflict(target_path, type, target);
 }
 
 ProfileRecord create(const fs::path& folder, const ProfileType& type, std::string_view name,

@@ -42,7 +42,8 @@ void register_profile_routes(core::HttpApi& api) {
     const ProfileOwner owner = require_owner(core::require_string(body, "folder_path"));
     const std::string filename = core::require_string(body, "filename");
     ProfileRecord record = record_from_json(core::require_object(body, "profile"));
-    return to_json(save_profile(owner, filename, std::move(record)));
+    return to_json(save_profile(owner, filename, std::move(record),
+                                core::optional_string(body, "base_version")));
   });
   api.post("/api/profiles/create", [](const ApiRequest& req) {
     const json& body = req.body();

@@ -7,7 +7,9 @@
 
 #include "core/error.hpp"
 #include "core/text.hpp"
+#include "core/atomic_file.hpp"
 #include "documents/chapters.hpp"
+#include "documents/versions.hpp"
 #include "profiles/section_text.hpp"
 #include "summaries/storage.hpp"
 
@@ -67,6 +69,20 @@ ProfileRecord base_record(const ProfileType& type, std::string filename, std::st
   return record;
 }
 
+/// What a scene summary's version is taken from: its title and its text.
+std::string scene_text(const storage::SceneSummary& scene) {
+  return fmt::format("{}\n{}", scene.title, scene.content);
+}
+
+/// The summary as it is on disk now, in the form its version is taken from.
+std::optional<std::string> summary_on_disk(const fs::path& root, const ProfileType& type,
+                                           std::string_view filename) {
+  if (is_chapter(type)) return storage::read_chapter_summary(root, filename);
+  const SceneName name = scene_name(filename);
+  auto scene = storage::read_scene_summary(root, name.chapter, name.index);
+  return scene ? std::optional<std::string>(scene_text(*scene)) : std::nullopt;
+}
+
 ProfileRecord load_chapter(const fs::path& root, const ProfileType& type,
                            std::string_view chapter) {
   auto text = storage::read_chapter_summary(root, chapter);
@@ -75,6 +91,7 @@ ProfileRecord load_chapter(const fs::path& root, const ProfileType& type,
       base_record(type, std::string(chapter), documents::stored_chapter_title(root, chapter), "");
   record.extra["chapter_filename"] = chapter;
   read_summary_text(*text, type, record);
+  record.version = documents::content_version(*text);
   return record;
 }
 
@@ -89,6 +106,7 @@ ProfileRecord load_scene(const fs::path& root, const ProfileType& type, const Sc
   record.extra["chapter_filename"] = name.chapter;
   record.extra["scene_index"] = name.index;
   read_summary_text(scene->content, type, record);
+  record.version = documents::content_version(scene_text(*scene));
   return record;
 }
 
@@ -142,19 +160,29 @@ ProfileRecord load(const fs::path& root, const ProfileType& type, std::string_vi
   return load_scene(root, type, scene_name(filename));
 }
 
-ProfileRecord save(const fs::path& root, std::string_view filename, ProfileRecord record) {
+ProfileRecord save(const fs::path& root, std::string_view filename, ProfileRecord record,
+                   const std::optional<std::string>& base_version) {
   const ProfileType& type = require_type(record.type);
+  record.version.clear();
   add_missing_sections(record);
   check_record(record);
   const std::string text = compose_summary_text(record, type);
+  const std::string title = core::trimmed(record.name).empty() ? "Scene" : core::trimmed(record.name);
+  const storage::SceneSummary scene{0, title, text};
+  auto lock = core::lock_folder(root);
+  documents::require_base_version(
+      summary_on_disk(root, type, filename), base_version,
+      fmt::format("The summary {} was changed on disk since you opened it. Nothing was saved; "
+                  "reload it or save your text over it.",
+                  filename),
+      fmt::format("The summary {} is no longer on disk. Nothing was saved.", filename),
+      {{"mine", is_chapter(type) ? text : scene_text(scene)}});
   if (is_chapter(type)) {
     storage::write_chapter_summary(root, filename, text);
     return load_chapter(root, type, filename);
   }
   const SceneName name = scene_name(filename);
-  std::string title = core::trimmed(record.name);
-  storage::write_scene_summary(root, name.chapter,
-                               {name.index, title.empty() ? "Scene" : title, text});
+  storage::write_scene_summary(root, name.chapter, {name.index, title, text});
   return load_scene(root, type, name);
 }
 

@@ -24,7 +24,10 @@ std::vector<ProfileListEntry> list(const fs::path& root, const ProfileType& type
 ProfileRecord load(const fs::path& root, const ProfileType& type, std::string_view filename);
 
 /// Stores the record into the summary file (the chapter must exist) and returns it read back.
-ProfileRecord save(const fs::path& root, std::string_view filename, ProfileRecord record);
+/// With `base_version`, a summary changed on disk since is a 409 (documents::require_base_version)
+/// whose `mine` is the summary text this save would have written.
+ProfileRecord save(const fs::path& root, std::string_view filename, ProfileRecord record,
+                   const std::optional<std::string>& base_version);
 
 /// A chapter summary for the chapter titled (or named) `name`; a scene summary titled `name`
 /// after the last scene summary of `chapter_filename`, or of the last chapter when none is given.

@@ -27,13 +27,15 @@ export interface ProfileChatPanelProps {
   focusedSection: FocusedSection | null;
   /** Adds an extracted trait to the open profile as a trait block. */
   onAddTrait(trait: ExtractedTrait): void;
+  /** Names the open profile across renames; a new key starts a new conversation. By default the profile's file. */
+  conversationKey?: string | number;
 }
 
 const tones = { none: '', amber: 'border-amber-400', red: 'border-red-500' } as const;
 const counterTones = { none: 'text-muted', amber: 'text-warn', red: 'text-danger' } as const;
 
-export function ProfileChatPanel({ project, profile, focusedSection, onAddTrait }: ProfileChatPanelProps) {
-  const chat = useProfileChat(project, profile);
+export function ProfileChatPanel({ project, profile, focusedSection, onAddTrait, conversationKey }: ProfileChatPanelProps) {
+  const chat = useProfileChat(project, profile, undefined, conversationKey);
   const [width, setWidth] = usePanelWidth(profileBuilderChatWidthKey);
   const [collapsed, setCollapsed] = useState(false);
   const end = useRef<HTMLDivElement>(null);

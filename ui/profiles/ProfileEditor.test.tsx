@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { requestsTo } from '../api/testBackend';
+import { requestsTo, status, type SentRequest } from '../api/testBackend';
+import type { ProfileRecord } from './profileRecord';
 import { ProfileEditor } from './ProfileEditor';
 import { profileBackend, project, record } from './profileTestKit';
 
@@ -205,5 +206,91 @@ describe('ProfileEditor', () => {
     expect(await screen.findByText('Error: Save failed.')).toBeTruthy();
     expect(textbox('Role').value).toBe('soldier');
     expect(screen.getByText('Unsaved')).toBeTruthy();
+  });
+
+  describe('saves based on the version the author opened', { timeout: 20_000 }, () => {
+    /** One character file "on disk" that the backend versions, renames and refuses as it does. */
+    function oneFile() {
+      let file: ProfileRecord = { ...record('character', 'Kael'), version: 'v1' };
+      let saves = 0;
+      const sent = profileBackend([file], {
+        'GET /api/profiles/list': () => [{ filename: file.filename, name: file.name, role: file.role, type: 'character', status: 'active' }],
+        'GET /api/profiles/profile': (req: SentRequest) => (req.query.filename === file.filename ? file : status(404, { detail: 'No such profile.' })),
+        'POST /api/profiles/save': (req: SentRequest) => {
+          if (req.body.base_version && req.body.base_version !== file.version)
+            return status(409, { detail: 'changed', content: `role: ${file.role}`, version: file.version, mine: `role: ${req.body.profile.role}` });
+          file = { ...req.body.profile, filename: `${req.body.profile.name.toLowerCase()}.md`, version: `v-saved-${++saves}` };
+          return file;
+        },
+        'POST /api/ai/profile-chat': { reply: 'He keeps his word.' },
+      });
+      const changeOnDisk = (role: string) => (file = { ...file, role, version: 'v-theirs' });
+      return { sent, changeOnDisk, saves: () => requestsTo(sent, 'POST /api/profiles/save').map((r) => r.body) };
+    }
+
+    async function editAfterAChangeOnDisk() {
+      const disk = oneFile();
+      show();
+      await openProfile('Kael');
+      disk.changeOnDisk('spy');
+      fireEvent.change(textbox('Role'), { target: { value: 'soldier' } });
+      fireEvent.click(screen.getByRole('button', { name: 'Save' }));
+      const dialog = await screen.findByRole('dialog', { name: 'Changed on disk' });
+      return { disk, dialog };
+    }
+
+    it('a refused save asks, keeps the edits, and "Keep mine" saves over the version now on disk', async () => {
+      const { disk, dialog } = await editAfterAChangeOnDisk();
+      expect(within(dialog).getByText('"Kael" was changed on disk by another program. Your text was not saved.')).toBeTruthy();
+      expect(disk.saves()[0]).toMatchObject({ filename: 'kael.md', base_version: 'v1' });
+      expect(screen.getByText('Unsaved')).toBeTruthy();
+
+      fireEvent.click(within(dialog).getByRole('button', { name: 'Compare' }));
+      expect(dialog.textContent).toContain('spy');
+      expect(dialog.textContent).toContain('soldier');
+
+      fireEvent.click(within(dialog).getByRole('button', { name: 'Keep mine' }));
+      await screen.findByText('Saved');
+      expect(screen.queryByRole('dialog', { name: 'Changed on disk' })).toBeNull();
+      expect(disk.saves()[1]).toMatchObject({ base_version: 'v-theirs', profile: { role: 'soldier' } });
+      expect(textbox('Role').value).toBe('soldier');
+    });
+
+    it('"Reload from disk" shows the file as it is now; "Decide later" keeps the edits unsaved', async () => {
+      const { dialog } = await editAfterAChangeOnDisk();
+      fireEvent.click(within(dialog).getByRole('button', { name: /Decide later/ }));
+      expect(screen.queryByRole('dialog')).toBeNull();
+      expect(textbox('Role').value).toBe('soldier');
+      expect(screen.getByText('Unsaved')).toBeTruthy();
+
+      fireEvent.click(screen.getByRole('button', { name: 'Save' }));
+      const again = await screen.findByRole('dialog', { name: 'Changed on disk' });
+      fireEvent.click(within(again).getByRole('button', { name: 'Reload from disk' }));
+      await waitFor(() => expect(textbox('Role').value).toBe('spy'));
+      expect(screen.getByText('Saved')).toBeTruthy();
+      expect(screen.queryByRole('dialog')).toBeNull();
+    });
+
+    it('follows a save that moved the file to the new name, keeps its chat, and bases the next save on it', async () => {
+      const disk = oneFile();
+      show();
+      await openProfile('Kael');
+      const message = screen.getByLabelText('Message to the Profile Chat');
+      fireEvent.change(message, { target: { value: 'Is he honest?' } });
+      fireEvent.keyDown(message, { key: 'Enter' });
+      await screen.findByText('He keeps his word.');
+      fireEvent.change(textbox('Name'), { target: { value: 'Sera' } });
+      fireEvent.click(screen.getByRole('button', { name: 'Save' }));
+      await screen.findByRole('heading', { level: 1, name: 'Sera' });
+      await screen.findByText('Saved');
+      expect(screen.getByRole('button', { name: /^Sera/ }).getAttribute('title')).toBe('sera.md');
+      expect(screen.getByText('He keeps his word.')).toBeTruthy(); // the same profile: the conversation stays
+
+      fireEvent.change(textbox('Role'), { target: { value: 'scout' } });
+      fireEvent.click(screen.getByRole('button', { name: 'Save' }));
+      await screen.findByText('Saved');
+      expect(disk.saves()[1]).toMatchObject({ filename: 'sera.md', base_version: 'v-saved-1', profile: { role: 'scout' } });
+      expect(screen.queryByRole('dialog')).toBeNull();
+    });
   });
 });

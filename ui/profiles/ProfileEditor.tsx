@@ -6,6 +6,7 @@ import { useEffect, useState } from 'react';
 import type { ProjectRecord } from '../api/records';
 import { ErrorStrip } from '../kit/ErrorStrip';
 import { useStore } from '../api/store';
+import { ConflictDialog } from '../versions';
 import { NewProfileForm } from './NewProfileForm';
 import { createProfileEditorActions, type EditorPorts } from './profileEditorActions';
 import { createProfileEditorStore } from './profileEditorState';
@@ -91,6 +92,7 @@ export function ProfileEditor({ project, initialType, onBack, ports }: ProfileEd
         project={project}
         profile={open}
         focusedSection={state.focused}
+        conversationKey={state.session}
         onAddTrait={(found) =>
           actions.edit((record) =>
             withTraitAdded(record, found.section_key, {
@@ -102,6 +104,18 @@ export function ProfileEditor({ project, initialType, onBack, ports }: ProfileEd
           )
         }
       />
+      {state.conflict && open && (
+        <ConflictDialog
+          title={open.name}
+          disk={state.conflict.disk}
+          mine={state.conflict.mine}
+          fromSave
+          busy={state.saving}
+          onReload={() => void actions.resolveConflict('reload')}
+          onKeepMine={() => void actions.resolveConflict('keep')}
+          onClose={actions.dismissConflict}
+        />
+      )}
     </div>
   );
 }

@@ -2,6 +2,7 @@
  * What the profile editor does: load the list of a type, open, edit, save, delete, create and
  * import profiles. Unsaved edits are never dropped without asking.
  */
+import { changedOnDisk } from '../api/changedOnDisk';
 import { failureText } from '../api/client';
 import { openDialog } from '../api/host';
 import { tagsFromText, tagsText } from './profileEdits';
@@ -10,6 +11,7 @@ import { patch } from './profileEditorState';
 import { isSummaryType } from './profileTypes';
 import type { ProfileListEntry, ProfileRecord } from './profileRecord';
 import * as profilesApi from './profilesApi';
+import { profileContextText } from './profileText';
 
 export interface EditorPorts {
   confirm(message: string): boolean;
@@ -49,17 +51,23 @@ export function createProfileEditorActions(store: ProfileEditorStore, folderPath
   let listRequest = 0;
   let profileRequest = 0;
 
-  /** The open profile changes: a record (or none) becomes current with its own fresh state. */
-  function becomeOpen(record: ProfileRecord | null) {
-    const sameFile = record !== null && get().open?.filename === record.filename;
+  /**
+   * The open profile changes: a record (or none) becomes current with its own fresh state.
+   * `sameProfile` says it is the open one read back (a save that moved the file included).
+   */
+  function becomeOpen(record: ProfileRecord | null, sameProfile = false) {
+    const sameFile = sameProfile || (record !== null && get().open?.filename === record.filename);
     patch(store, {
       open: record,
       unsaved: false,
+      conflict: null,
       tagsText: tagsText(record?.tags ?? []),
       // What belonged to another profile (its focused section, its folded-in sources) goes.
-      ...(sameFile ? {} : { focused: null, folded: [] }),
+      ...(sameFile ? {} : { focused: null, folded: [], session: get().session + 1 }),
     });
   }
+
+  const isOpen = (type: string, filename: string) => get().open?.type === type && get().open?.filename === filename;
 
   function mayDiscardEdits(): boolean {
     const { open, unsaved } = get();
@@ -103,26 +111,68 @@ export function createProfileEditorActions(store: ProfileEditorStore, folderPath
     }
   }
 
-  async function save(): Promise<void> {
+  /** The editor and the list follow a save: its new version, and its new file after a rename. */
+  function followSaved(sent: ProfileRecord, saved: ProfileRecord) {
+    const open = get().open;
+    if (open === sent) {
+      becomeOpen(saved, true);
+    } else if (open && isOpen(sent.type, sent.filename)) {
+      // Edits typed while the save ran stay in the editor, unsaved, based on what was just written.
+      patch(store, { open: { ...open, filename: saved.filename, version: saved.version }, conflict: null });
+    }
+    const { list } = get();
+    if (!list.some((entry) => entry.filename === sent.filename)) return;
+    const updated = list.map((entry) =>
+      entry.filename === sent.filename ? { ...entry, filename: saved.filename, name: saved.name, role: saved.role, status: saved.status } : entry,
+    );
+    patch(store, { list: inListOrder(saved.type, updated) });
+  }
+
+  /**
+   * Saves the open profile, based on the version it was read at (or `baseVersion`). A file
+   * changed on disk meanwhile is never written over: the author gets the "Changed on disk"
+   * choices instead. Resolves true when the profile was saved.
+   */
+  async function save(baseVersion: string | null = get().open?.version ?? null): Promise<boolean> {
     const sent = get().open;
-    if (!sent) return;
+    // One save at a time: a second one would be based on the version the first replaces.
+    if (!sent || get().saving) return false;
+    patch(store, { saving: true });
     try {
-      const saved = await profilesApi.saveProfile(folderPath, sent);
-      // Edits typed while the save ran stay in the editor, still unsaved.
-      if (get().open === sent) becomeOpen(saved);
-      const { list } = get();
-      const listed = list.some((entry) => entry.filename === saved.filename);
-      patch(store, {
-        error: null,
-        ...(listed && {
-          list: inListOrder(
-            saved.type,
-            list.map((entry) => (entry.filename === saved.filename ? { ...entry, name: saved.name, role: saved.role, status: saved.status } : entry)),
-          ),
-        }),
-      });
+      const saved = await profilesApi.saveProfile(folderPath, sent, baseVersion);
+      followSaved(sent, saved);
+      patch(store, { error: null });
+      return true;
     } catch (error) {
-      patch(store, { error: failureText(error) });
+      const disk = changedOnDisk(error);
+      if (disk && isOpen(sent.type, sent.filename)) {
+        const mine = disk.mine ?? profileContextText(sent);
+        patch(store, { conflict: { type: sent.type, filename: sent.filename, disk: disk.content, diskVersion: disk.version, mine }, error: null });
+      } else {
+        patch(store, { error: failureText(error), conflict: null });
+      }
+      return false;
+    } finally {
+      patch(store, { saving: false });
+    }
+  }
+
+  /** The author's answer to "Changed on disk": their text saved over the file, or the file's text. */
+  async function resolveConflict(choice: 'reload' | 'keep'): Promise<void> {
+    const conflict = get().conflict;
+    if (!conflict || !isOpen(conflict.type, conflict.filename)) {
+      patch(store, { conflict: null });
+      return;
+    }
+    if (choice === 'keep') {
+      await save(conflict.diskVersion);
+      return;
+    }
+    try {
+      const record = await profilesApi.loadProfile(folderPath, conflict.type, conflict.filename);
+      if (isOpen(conflict.type, conflict.filename)) becomeOpen(record, true);
+    } catch (error) {
+      patch(store, { error: failureText(error), conflict: null });
     }
   }
 
@@ -194,6 +244,8 @@ export function createProfileEditorActions(store: ProfileEditorStore, folderPath
     setType,
     openEntry,
     save,
+    resolveConflict,
+    dismissConflict: () => patch(store, { conflict: null }),
     deleteEntry,
     showForm,
     setForm,

@@ -21,6 +21,17 @@ export interface AuditState {
   flags: AuditFlag[];
 }
 
+/** A save refused because the profile's file changed on disk: what is there now, and the author's text. */
+export interface ProfileConflict {
+  type: string;
+  filename: string;
+  /** The file on disk now; null when it is gone. */
+  disk: string | null;
+  diskVersion: string | null;
+  /** The author's profile as the refused save would have written it. */
+  mine: string;
+}
+
 export interface ProfileEditorState {
   type: string;
   list: ProfileListEntry[];
@@ -38,6 +49,10 @@ export interface ProfileEditorState {
   /** Relationship profiles the last full summary folded in. */
   folded: string[];
   audit: AuditState;
+  conflict: ProfileConflict | null;
+  saving: boolean;
+  /** Counts the profiles opened in turn: a save that renames the file keeps the count. */
+  session: number;
 }
 
 export type ProfileEditorStore = Store<ProfileEditorState>;
@@ -57,6 +72,9 @@ export function createProfileEditorStore(initialType: string): ProfileEditorStor
     generating: null,
     folded: [],
     audit: { shown: false, running: false, flags: [] },
+    conflict: null,
+    saving: false,
+    session: 0,
   });
 }
 

@@ -25,6 +25,8 @@ export interface ProfileRecord {
   tags: string[];
   sections: Record<string, ProfileSection>;
   full_ai_summary: string;
+  /** The version of the file the record was read from; a save names it as its base. */
+  version?: string;
   [member: string]: unknown;
 }
 

@@ -38,7 +38,11 @@ export function auditTraits(record: ProfileRecord): profilesApi.AuditTrait[] {
 
 export function createProfileToolActions(store: ProfileEditorStore, editor: ProfileEditorActions, project: ProjectRecord) {
   const get = store.get;
-  const stillOpen = (filename: string) => get().open?.filename === filename;
+  /** The profile a reply was asked for is still the open one (a save that renamed it included). */
+  const asked = () => {
+    const session = get().session;
+    return () => get().session === session && get().open !== null;
+  };
   const clearMark = (mark: string) => {
     if (get().generating === mark) patch(store, { generating: null });
   };
@@ -46,6 +50,7 @@ export function createProfileToolActions(store: ProfileEditorStore, editor: Prof
   async function generateSection(key: string, heading: string, hasTraitBlocks: boolean): Promise<void> {
     const open = get().open;
     if (!open) return;
+    const stillOpen = asked();
     patch(store, { generating: key, error: null });
     const source = sectionSummarySource(open, key, hasTraitBlocks);
     if (!source.trim()) {
@@ -55,9 +60,9 @@ export function createProfileToolActions(store: ProfileEditorStore, editor: Prof
     }
     try {
       const reply = await profilesApi.generateSectionSummary(project, open, heading, source);
-      if (stillOpen(open.filename)) editor.edit((record) => withSection(record, key, { ai_summary: reply?.section_summary ?? '' }));
+      if (stillOpen()) editor.edit((record) => withSection(record, key, { ai_summary: reply?.section_summary ?? '' }));
     } catch (error) {
-      if (stillOpen(open.filename)) patch(store, { error: failureText(error) });
+      if (stillOpen()) patch(store, { error: failureText(error) });
     } finally {
       clearMark(key);
     }
@@ -66,16 +71,17 @@ export function createProfileToolActions(store: ProfileEditorStore, editor: Prof
   async function generateFull(): Promise<void> {
     const open = get().open;
     if (!open) return;
+    const stillOpen = asked();
     patch(store, { generating: 'full_summary', error: null });
     try {
       const reply = await profilesApi.generateFullSummary(project, open, profileContextText(open, fullRendering));
-      if (stillOpen(open.filename)) {
+      if (stillOpen()) {
         editor.edit((record) => withField(record, 'full_ai_summary', reply?.full_summary ?? ''));
         const sources = reply?.relationship_sources_used;
         patch(store, { folded: Array.isArray(sources) ? sources.filter((s): s is string => typeof s === 'string') : [] });
       }
     } catch (error) {
-      if (stillOpen(open.filename)) patch(store, { error: failureText(error) });
+      if (stillOpen()) patch(store, { error: failureText(error) });
     } finally {
       clearMark('full_summary');
     }
@@ -84,6 +90,7 @@ export function createProfileToolActions(store: ProfileEditorStore, editor: Prof
   async function audit(): Promise<void> {
     const open = get().open;
     if (!open) return;
+    const stillOpen = asked();
     patch(store, { audit: { shown: true, running: true, flags: [] } });
     const traits = auditTraits(open);
     if (traits.length === 0) {
@@ -98,7 +105,7 @@ export function createProfileToolActions(store: ProfileEditorStore, editor: Prof
       flags = [{ trait: 'Error', current_importance: '', suggested_importance: '', reason: AUDIT_FAILED }];
     }
     // Flags about another profile mean nothing here.
-    if (!stillOpen(open.filename)) {
+    if (!stillOpen()) {
       patch(store, { audit: { shown: false, running: false, flags: [] } });
       return;
     }

@@ -36,11 +36,16 @@ export function loadProfile(folderPath: string, type: string, filename: string) 
   });
 }
 
-export function saveProfile(folderPath: string, profile: ProfileRecord) {
+/**
+ * Saves a profile. With `baseVersion` (the version the record was read at) the backend refuses
+ * with a 409 when the file changed on disk since. The reply is the record as stored: its
+ * `filename` is the new one when a new name moved the file.
+ */
+export function saveProfile(folderPath: string, profile: ProfileRecord, baseVersion: string | null) {
   return thenRefreshSpelling(
     api.post<ProfileRecord>(
       '/api/profiles/save',
-      { folder_path: folderPath, filename: profile.filename, profile },
+      { folder_path: folderPath, filename: profile.filename, profile, ...(baseVersion ? { base_version: baseVersion } : {}) },
       texts('Save failed.', 'Could not save profile.'),
     ),
   );

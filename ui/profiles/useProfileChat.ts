@@ -23,7 +23,12 @@ type Post = (body: ProfileChatBody, signal: AbortSignal) => Promise<ProfileChatR
 /** The file a record is stored as: a new one starts a new conversation. */
 const profileKey = (profile: ProfileRecord | null) => (profile ? `${profile.type}:${profile.filename}` : '');
 
-export function useProfileChat(project: ProjectRecord, profile: ProfileRecord | null, post: Post = postProfileChat) {
+export function useProfileChat(
+  project: ProjectRecord,
+  profile: ProfileRecord | null,
+  post: Post = postProfileChat,
+  conversationKey: string | number | null = null,
+) {
   const [messages, setMessages] = useState<ProfileChatMessage[]>([]);
   const [input, setInput] = useState('');
   const [sending, setSending] = useState(false);
@@ -55,7 +60,8 @@ export function useProfileChat(project: ProjectRecord, profile: ProfileRecord | 
     setError(null);
   }, [replace]);
 
-  const key = profileKey(profile);
+  // A profile renamed by a save keeps its conversation: the editor names it by a key of its own.
+  const key = profile && conversationKey !== null ? `${profile.type}:#${conversationKey}` : profileKey(profile);
   useEffect(() => {
     restart();
     setInput('');

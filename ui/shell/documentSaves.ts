@@ -4,8 +4,9 @@
  * change on disk is noticed while the document is open, and an old version is restored as an
  * ordinary save.
  */
+import { changedOnDisk } from '../api/changedOnDisk';
 import type { DiskDocument } from './documentsApi';
-import { changedOnDisk, readDocument, writeDocument } from './documentsApi';
+import { readDocument, writeDocument } from './documentsApi';
 import type { Questions } from './questions';
 import { diskVersion } from '../versions';
 import {

@@ -1,5 +1,5 @@
 /** The document and outline operations the workspace calls, each with its failure texts. */
-import { ApiFailure, api } from '../api/client';
+import { api } from '../api/client';
 import type { ChapterEntry } from '../api/records';
 
 const texts = {
@@ -52,20 +52,6 @@ export async function writeDocument(
   const body = { folder_path: folderPath, filename, content, ...(baseVersion ? { base_version: baseVersion } : {}) };
   const reply = await api.post<{ version?: unknown }>(`/api/documents/${kind}`, body, texts.save);
   return typeof reply?.version === 'string' ? reply.version : null;
-}
-
-/**
- * What a refused save says is on disk now (`content` null when the file is gone), or null when
- * the failure was something else.
- */
-export function changedOnDisk(error: unknown): { content: string | null; version: string | null } | null {
-  if (!(error instanceof ApiFailure) || error.status !== 409) return null;
-  const payload = error.payload as { content?: unknown; version?: unknown } | undefined;
-  if (typeof payload?.content !== 'string' && payload?.content !== null) return null;
-  return {
-    content: typeof payload.content === 'string' ? payload.content : null,
-    version: typeof payload.version === 'string' ? payload.version : null,
-  };
 }
 
 export function createChapterFile(folderPath: string, title: string): Promise<ChapterEntry> {

@@ -173,6 +173,18 @@ class PipelineTest : public ::testing::Test {
     script_adversarial();
   }
 
+  /// Starts a one-chapter run and takes it through the bible, the voice, the lock, the architect
+  /// and the prose writer: the six model calls that carry the story profiles.
+  void run_through_the_writer() {
+    ASSERT_EQ(start().status, 200);
+    script_bible(1);
+    script_voice();
+    script_lock(1);
+    script_architect(1);
+    script_writer(1);
+    for (int i = 0; i < 5; ++i) advance_ok();
+  }
+
   /// Advances until the run is complete or fails; returns the phases run, in order.
   std::vector<std::string> run_to_end(int limit = 100) {
     std::vector<std::string> phases;

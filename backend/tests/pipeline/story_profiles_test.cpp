@@ -27,13 +27,7 @@ TEST_F(PipelineTest, TheBibleAndTheWriterSeeTheProfilesWithoutHiddenTraits) {
       {{"folder_path", root.string()}, {"filename", mara["filename"]}, {"profile", mara}});
   ASSERT_EQ(saved.status, 200) << saved.detail();
 
-  ASSERT_EQ(start().status, 200);
-  script_bible(1);
-  script_voice();
-  script_lock(1);
-  script_architect(1);
-  script_writer(1);
-  for (int i = 0; i < 5; ++i) advance_ok();
+  run_through_the_writer();
   ASSERT_EQ(state()["current_phase"], "critics");
 
   const auto calls = fake.received("chat");

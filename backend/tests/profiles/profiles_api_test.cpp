@@ -40,8 +40,8 @@ TEST_F(ProfilesApi, CreateEditSaveAndReadBack) {
   kael["pronunciation"] = "KAY-el";  // a member the interface does not know passes through
   auto saved = save(kael);
   ASSERT_EQ(saved.status, 200) << saved.detail();
-  EXPECT_EQ(saved.body, kael);
-  EXPECT_EQ(load("character", "kael-ardent.md").body, kael);
+  EXPECT_EQ(stored_record(saved.body), stored_record(kael));
+  EXPECT_EQ(load("character", "kael-ardent.md").body, saved.body);
 
   const std::string file = read_text(profile_file("character", "kael-ardent.md"));
   EXPECT_NE(file.find("- Height [core]: Tall and broad-shouldered\n  with close-cropped silver hair.\n"),
@@ -191,7 +191,7 @@ TEST_F(ProfilesApi, ARecordTheFileCannotHoldIsRefusedAndTheGoodFileStays) {
     EXPECT_NE(reply.detail().find(c.field), std::string::npos) << c.what << ": " << reply.detail().substr(0, 300);
   }
   EXPECT_EQ(disk(), before);
-  EXPECT_EQ(load("character", "kael.md").body, kael);
+  EXPECT_EQ(stored_record(load("character", "kael.md").body), stored_record(kael));
 }
 
 TEST_F(ProfilesApi, AwkwardValuesTheReaderOnceRefusedAreStoredAndReadBack) {
@@ -201,7 +201,8 @@ TEST_F(ProfilesApi, AwkwardValuesTheReaderOnceRefusedAreStoredAndReadBack) {
     kael["motto"] = "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[";
     auto saved = save(kael);
     ASSERT_EQ(saved.status, 200) << role << ": " << saved.detail();
-    EXPECT_EQ(load("character", "kael.md").body, kael) << role;
+    EXPECT_EQ(load("character", "kael.md").body, saved.body) << role;
+    EXPECT_EQ(stored_record(saved.body), stored_record(kael)) << role;
   }
 }
 

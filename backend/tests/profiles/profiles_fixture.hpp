@@ -30,6 +30,11 @@ class ProfilesApi : public ProjectTest {
                                                {"filename", profile["filename"]},
                                                {"profile", profile}});
   }
+  /// A record without its `version`, which every save changes: what the file holds.
+  static json stored_record(json record) {
+    record.erase("version");
+    return record;
+  }
   Reply remove(const std::string& type, const std::string& filename) {
     return service.del("/api/profiles/profile",
                        {{"folder_path", folder()}, {"type", type}, {"filename", filename}});

@@ -51,12 +51,12 @@ TEST_F(SummaryProfilesApi, AChapterSummaryIsTheSummaryFileItself) {
   profile["full_ai_summary"] = brief + "## Key Events\n";  // a line that reads like a section heading
   auto saved = save(profile);
   ASSERT_EQ(saved.status, 200) << saved.detail();
-  EXPECT_EQ(saved.body, profile);
+  EXPECT_EQ(stored_record(saved.body), stored_record(profile));
   const std::string stored = chapter_summary("01-the-gate.md").body["content"];
   EXPECT_TRUE(stored.starts_with(brief)) << stored;
   EXPECT_NE(stored.find("\\## Key Events\n\n\n## Chapter Overview\n"), std::string::npos) << stored;
   EXPECT_NE(stored.find("## Key Events\n\nMara lies to the guard.\n"), std::string::npos) << stored;
-  EXPECT_EQ(load("chapter_summary", "01-the-gate.md").body, profile);
+  EXPECT_EQ(load("chapter_summary", "01-the-gate.md").body, saved.body);
 
   // An edit in the summary view is what the profile editor shows next.
   ASSERT_EQ(service.post("/api/documents/chapter-summary",
@@ -90,7 +90,7 @@ TEST_F(SummaryProfilesApi, ASceneSummaryKeepsItsTitleAsTheName) {
   scene["sections"]["characters_present"]["content"] = "Mara, the sleeping guard";
   auto saved = save(scene);
   ASSERT_EQ(saved.status, 200) << saved.detail();
-  EXPECT_EQ(saved.body, scene);
+  EXPECT_EQ(stored_record(saved.body), stored_record(scene));
   auto stored = scene_summary("02-the-map.md", 2).body;
   EXPECT_EQ(stored["title"], "The Clean Theft");
   EXPECT_EQ(stored["content"], "Mara takes the map.\n\n\n## Scene Overview\n\n## Characters Present\n\nMara, the sleeping guard\n\n## Setting\n\n## Notes\n\n");

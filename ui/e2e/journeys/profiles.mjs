@@ -178,7 +178,8 @@ journey('profiles: find and replace across the name, a trait and the full summar
     await seeText(page, 'Unsaved');
     await page.keyboard.press('Control+s');
     await seeText(page, 'Saved');
-    const file = await fileText(profileFile(record, 'kael.md'), (text) => text.includes('name: "Kael Ardent"'));
+    // The new name moves the profile to a file of its own name.
+    const file = await fileText(profileFile(record, 'kael-ardent.md'), (text) => text.includes('name: "Kael Ardent"'));
     check(file.includes('- Orders [present]: Kael Ardent speaks in short orders.') && file.includes('Kael Ardent leads from the front.'), file);
     await find.getByLabel('Find', { exact: true }).press('Escape');
     check((await page.getByRole('search').count()) === 0, 'Escape closes the bar');
@@ -295,6 +296,94 @@ journey('profiles: a scene summary edited as a profile is the one the scene summ
     const stem = chapterFile.replace(/\.md$/, '');
     const file = await readFile(join(record.root_path, 'summaries', 'scenes', stem, '01.md'), 'utf8');
     check(file.includes('Kael, the gatekeeper'), 'written into the scene summary file itself');
+  } finally {
+    await fake.stop();
+  }
+});
+
+/** Clicks into a field, selects its text and types over it with the keyboard. */
+async function typeOver(page, name, text) {
+  await box(page, name).click();
+  await page.keyboard.press('Control+a');
+  await page.keyboard.type(text);
+}
+
+const changedOnDisk = (page) => page.getByRole('dialog', { name: 'Changed on disk' });
+
+journey('profiles: a profile changed on disk is never written over unasked; Keep mine and Reload from disk behave', async ({ page, backend, backendPath }) => {
+  const { record, fake } = await setUp(page, backend, backendPath, 'Second Window');
+  try {
+    await createCharacter(page, 'Kael', 'scout');
+    await seeText(page, 'Saved');
+    const path = profileFile(record, 'kael.md');
+    const written = await fileText(path, (text) => text.includes('role: "scout"'));
+
+    // Another program changes the file; the author, who has not seen that, edits and saves.
+    await writeFile(path, written.replace('role: "scout"', 'role: "spy"'));
+    await typeOver(page, 'Role', 'soldier');
+    await page.keyboard.press('Control+s');
+    await changedOnDisk(page).waitFor();
+    await changedOnDisk(page).getByText('"Kael" was changed on disk by another program. Your text was not saved.').waitFor();
+    check((await fileText(path)).includes('role: "spy"'), 'the other program\'s text is still on disk');
+    check((await box(page, 'Role').inputValue()) === 'soldier', 'my text stays in the editor');
+    await changedOnDisk(page).getByRole('button', { name: 'Compare' }).click();
+    await changedOnDisk(page).getByText('role: "spy"').first().waitFor();
+    await changedOnDisk(page).getByText('role: "soldier"').first().waitFor();
+    await screenshot(page, 'profiles-changed-on-disk');
+
+    await changedOnDisk(page).getByRole('button', { name: 'Keep mine' }).click();
+    await changedOnDisk(page).waitFor({ state: 'detached' });
+    await seeText(page, 'Saved');
+    await fileText(path, (text) => text.includes('role: "soldier"') && !text.includes('spy'), 'Keep mine on disk');
+
+    // Changed again on disk; this time the author takes the file's text.
+    const mine = await fileText(path);
+    await writeFile(path, mine.replace('role: "soldier"', 'role: "captain"'));
+    await typeOver(page, 'Role', 'deserter');
+    await page.keyboard.press('Control+s');
+    await changedOnDisk(page).getByRole('button', { name: 'Reload from disk' }).click();
+    await changedOnDisk(page).waitFor({ state: 'detached' });
+    await poll(() => box(page, 'Role').inputValue(), (role) => role === 'captain', { what: 'the role from disk' });
+    await seeText(page, 'Saved');
+    check((await fileText(path)).includes('role: "captain"'), 'Reload wrote nothing');
+
+    // The reloaded version is the new base: the next save asks nothing.
+    await typeOver(page, 'Role', 'captain of the watch');
+    await page.keyboard.press('Control+s');
+    await seeText(page, 'Saved');
+    await fileText(path, (text) => text.includes('role: "captain of the watch"'), 'the next save');
+    check((await changedOnDisk(page).count()) === 0, 'no question after the reload');
+  } finally {
+    await fake.stop();
+  }
+});
+
+journey('profiles: a renamed profile moves to a file of its new name, and the list and the next save follow', async ({ page, backend, backendPath }) => {
+  const { record, fake } = await setUp(page, backend, backendPath, 'New Names');
+  try {
+    await createCharacter(page, 'Kael');
+    await createCharacter(page, 'Aldo');
+    await page.getByRole('button', { name: /^Kael/ }).click();
+    await page.getByRole('heading', { level: 1, name: 'Kael' }).waitFor();
+    await typeOver(page, 'Name', 'Sera');
+    await page.keyboard.press('Control+s');
+    await page.getByRole('heading', { level: 1, name: 'Sera' }).waitFor();
+    await seeText(page, 'Saved');
+    await fileText(profileFile(record, 'sera.md'), (text) => text.includes('name: "Sera"'), 'the new file');
+    await poll(() => readFile(profileFile(record, 'kael.md'), 'utf8').then(() => true, () => false), (exists) => !exists, { what: 'kael.md gone' });
+    check((await page.getByRole('button', { name: /^Sera/ }).getAttribute('title')) === 'sera.md', 'the list names the new file');
+
+    await typeOver(page, 'Role', 'scout');
+    await page.keyboard.press('Control+s');
+    await seeText(page, 'Saved');
+    await fileText(profileFile(record, 'sera.md'), (text) => text.includes('role: "scout"'), 'the next save in the new file');
+
+    // A name another profile's file already has is refused; nothing is lost.
+    await typeOver(page, 'Name', 'Aldo');
+    await page.keyboard.press('Control+s');
+    await page.getByText(/^Error: Another character profile is already stored as aldo\.md/).waitFor();
+    check((await box(page, 'Name').inputValue()) === 'Aldo', 'the edit stays');
+    await seeText(page, 'Unsaved');
   } finally {
     await fake.stop();
   }
