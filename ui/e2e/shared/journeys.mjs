@@ -1,6 +1,7 @@
 // Journeys written once against the drive layer (../drive.mjs): the Chromium harness runs them
 // (journeys/shared.mjs) and so does the real window (window/run.mjs). Each takes { drive, api }:
 // `api(method, path, body)` talks to the backend behind the page.
+import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { check, fileText, poll } from '../harness.mjs';
 
@@ -91,6 +92,46 @@ export const sharedJourneys = [
       });
       check(underline === 'underline wavy rgb(229, 72, 77)', `the mark is drawn as a red wavy underline: ${underline}`);
       await drive.screenshot('spelling-underline');
+    },
+  ],
+  [
+    'a profile: edit, save, open again: the file and the editor hold the edit',
+    async ({ drive, api }) => {
+      const { record } = await openProject(drive, api, 'Tern Point', [['One', 'body\n']]);
+      await api('POST', '/api/profiles/create', { folder_path: record.root_path, type: 'character', name: 'Mara Vell', role: 'smuggler' });
+      const openMara = async () => {
+        await drive.click({ button: 'Characters' });
+        await drive.click({ text: 'Mara Vell', within: 'aside, nav, [role="list"]' });
+        await drive.waitFor({ css: 'input[data-pb-field="role"]' });
+      };
+      const role = () => drive.evaluate(() => document.querySelector('input[data-pb-field="role"]').value);
+      await openMara();
+      await poll(role, (value) => value === 'smuggler', { what: 'the role as saved' });
+      await drive.click({ css: 'input[data-pb-field="role"]' });
+      await drive.press('End');
+      await drive.type(' & harbour pilot');
+      await drive.waitText('Unsaved');
+      await drive.press('Control+s');
+      const path = join(record.root_path, 'profiles', 'character', 'mara-vell.md');
+      await fileText(path, (text) => text.includes('smuggler & harbour pilot'), 'the saved profile');
+
+      await drive.reload();
+      await drive.click({ title: 'Open Tern Point' });
+      await drive.waitFor({ title: 'Switch to a different project' });
+      await openMara();
+      await poll(role, (value) => value === 'smuggler & harbour pilot', { what: 'the saved role after opening again' });
+    },
+  ],
+  [
+    'export: an EPUB of the manuscript is written to the project',
+    async ({ drive, api }) => {
+      const { record } = await openProject(drive, api, 'Glass Coast', [['Arrival', '# Arrival\n\nThe tide came in.\n']]);
+      await drive.click({ button: 'Export' });
+      await drive.click({ button: 'EPUB', within: '[role="dialog"]' });
+      await drive.click({ text: 'Full Manuscript', within: '[role="dialog"]' });
+      await drive.waitText('Exported 1 chapter to exports/Glass Coast.epub.');
+      const epub = await readFile(join(record.root_path, 'exports', 'Glass Coast.epub'));
+      check(epub.subarray(0, 2).toString() === 'PK' && epub.length > 1000, `an EPUB (a zip) is written: ${epub.length} bytes`);
     },
   ],
 ];
