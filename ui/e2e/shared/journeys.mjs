@@ -3,7 +3,7 @@
 // `api(method, path, body)` talks to the backend behind the page.
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { check, fileText, poll } from '../harness.mjs';
+import { check, fileText, poll, prose } from '../harness.mjs';
 
 /** Creates a project with `chapters` ([title, text] pairs) and opens it from the home screen. */
 async function openProject(drive, api, title, chapters = []) {
@@ -132,6 +132,29 @@ export const sharedJourneys = [
       await drive.waitText('Exported 1 chapter to exports/Glass Coast.epub.');
       const epub = await readFile(join(record.root_path, 'exports', 'Glass Coast.epub'));
       check(epub.subarray(0, 2).toString() === 'PK' && epub.length > 1000, `an EPUB (a zip) is written: ${epub.length} bytes`);
+    },
+  ],
+  [
+    'reader mode turns spreads with the keys and closes on Escape',
+    async ({ drive, api }) => {
+      await openProject(drive, api, 'Long Harbour', [
+        ['Arrival', `# Arrival\n\n${prose(2500, 1)}\n`],
+        ['Bells', `# Bells\n\n${prose(2500, 2)}\n`],
+      ]);
+      await drive.click({ button: 'Reader Mode' });
+      await drive.waitText('Arrival (1 / 2)');
+      const pages = () => drive.evaluate(() => document.querySelector('[data-testid="reader-pages"]')?.innerText ?? '');
+      const first = await poll(pages, (text) => text.startsWith('1–2 / '), { what: 'the first spread' });
+      check(Number(first.split(' / ')[1]) >= 6, `several spreads: ${first}`);
+      await drive.screenshot('reader-spread');
+      await drive.press('ArrowRight');
+      await poll(pages, (text) => text.startsWith('3–4 /'), { what: 'the second spread' });
+      await drive.press('PageDown');
+      await poll(pages, (text) => text.startsWith('5–6 /'), { what: 'the third spread' });
+      await drive.press('ArrowLeft');
+      await poll(pages, (text) => text.startsWith('3–4 /'), { what: 'back one spread' });
+      await drive.press('Escape');
+      await poll(() => drive.evaluate(() => document.querySelector('[data-testid="reader-pages"]') === null), Boolean, { what: 'the reader to close' });
     },
   ],
 ];

@@ -7,7 +7,7 @@ import { sleep } from '../harness.mjs';
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecc';
 
 /** Keys of the WebDriver keyboard (a few the journeys press). */
-export const Keys = { Control: '\uE009', Shift: '\uE008', Escape: '\uE00C', Home: '\uE011', End: '\uE010', Enter: '\uE007', Tab: '\uE004', Backspace: '\uE003' };
+export const Keys = { Control: '\uE009', Shift: '\uE008', Escape: '\uE00C', Home: '\uE011', End: '\uE010', Enter: '\uE007', Tab: '\uE004', Backspace: '\uE003', PageUp: '\uE00E', PageDown: '\uE00F', ArrowLeft: '\uE012', ArrowRight: '\uE014' };
 
 export class WebDriver {
   constructor(base) {
