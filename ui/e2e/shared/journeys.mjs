@@ -1,7 +1,7 @@
 // Journeys written once against the drive layer (../drive.mjs): the Chromium harness runs them
 // (journeys/shared.mjs) and so does the real window (window/run.mjs). Each takes { drive, api }:
 // `api(method, path, body)` talks to the backend behind the page.
-import { readFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { check, fileText, poll, prose } from '../harness.mjs';
 
@@ -155,6 +155,24 @@ export const sharedJourneys = [
       await poll(pages, (text) => text.startsWith('3–4 /'), { what: 'back one spread' });
       await drive.press('Escape');
       await poll(() => drive.evaluate(() => document.querySelector('[data-testid="reader-pages"]') === null), Boolean, { what: 'the reader to close' });
+    },
+  ],
+  [
+    'a chapter changed on disk under unsaved edits: the save asks, and Keep mine writes mine',
+    async ({ drive, api }) => {
+      const { files } = await openProject(drive, api, 'Two Editors', [['Arrival', '# Arrival\n\nThe first line.\n']]);
+      const [path] = files;
+      await drive.click({ css: '.cm-content' });
+      await drive.press('Control+End');
+      await drive.type('\nMine, typed in Tessaly.');
+      await writeFile(path, '# Arrival\n\nThe first line.\n\nTheirs, from another editor.\n');
+      await drive.press('Control+s');
+      await drive.waitText('"Arrival" was changed on disk by another program. Your text was not saved.');
+      check((await readFile(path, 'utf8')).includes('Theirs'), "the other editor's text is still on disk");
+      await drive.click({ button: 'Keep mine', within: '[role="dialog"]' });
+      await poll(() => saveState(drive), (text) => text === 'Saved', { what: 'the Saved badge' });
+      const text = await fileText(path, (t) => t.includes('Mine, typed in Tessaly.'), 'my text on disk');
+      check(!text.includes('Theirs'), 'Keep mine wrote my text over theirs');
     },
   ],
 ];
