@@ -175,4 +175,21 @@ export const sharedJourneys = [
       check(!text.includes('Theirs'), 'Keep mine wrote my text over theirs');
     },
   ],
+  [
+    'settings: a provider key typed and saved is kept, and the field is cleared',
+    async ({ drive, api }) => {
+      await openProject(drive, api, 'Keyed', [['One', 'body\n']]);
+      await drive.click({ button: '⚙ Settings' });
+      await drive.click({ button: 'DeepSeek', within: '[role="dialog"]' });
+      const field = 'input[aria-label="DeepSeek API key"]';
+      await drive.click({ css: field });
+      await drive.type('sk-deepseek-window-4321');
+      await drive.click({ button: 'Save Settings', within: '[role="dialog"]' });
+      await drive.waitText('Settings saved.');
+      await poll(() => drive.evaluate((css) => document.querySelector(css)?.value, field), (value) => value === '', { what: 'the typed key cleared' });
+      const settings = await api('GET', '/api/settings');
+      check(!JSON.stringify(settings).includes('sk-deepseek-window-4321'), 'the key is never sent back whole');
+      check(JSON.stringify(settings).includes('4321'), `the saved key is shown masked: ${JSON.stringify(settings).slice(0, 300)}`);
+    },
+  ],
 ];
