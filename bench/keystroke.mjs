@@ -4,24 +4,10 @@
 //   node bench/keystroke.mjs build/bin/tessaly-backend
 import { resolve } from 'node:path';
 import { launchBrowser, newContext, openApp, startBackend } from '../ui/e2e/harness.mjs';
-import { bigChapterText } from './support.mjs';
+import { bigChapterText, keystrokeRecorder as recorder } from './support.mjs';
 
 const KEYS = 150;
 const backendPath = resolve(process.argv[2] ?? 'build/bin/tessaly-backend');
-
-/** Installs a recorder: for each keydown, the time until the frame after it was rendered. */
-const recorder = () => {
-  window.__latencies = [];
-  document.addEventListener(
-    'keydown',
-    () => {
-      const start = performance.now();
-      // The frame after the key's work is rendered once the next animation frame's task has run.
-      requestAnimationFrame(() => setTimeout(() => window.__latencies.push(performance.now() - start), 0));
-    },
-    true,
-  );
-};
 
 async function typeAndMeasure(page, focus) {
   await page.evaluate(recorder);

@@ -63,3 +63,20 @@ export async function timed(run, times) {
   }
   return samples;
 }
+
+/**
+ * Installed in a page: for each keydown, the time until the frame after it was rendered, pushed to
+ * `window.__latencies`.
+ */
+export const keystrokeRecorder = () => {
+  window.__latencies = [];
+  document.addEventListener(
+    'keydown',
+    () => {
+      const start = performance.now();
+      // The frame after the key's work is rendered once the next animation frame's task has run.
+      requestAnimationFrame(() => setTimeout(() => window.__latencies.push(performance.now() - start), 0));
+    },
+    true,
+  );
+};

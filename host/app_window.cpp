@@ -164,7 +164,8 @@ AppWindow::AppWindow(const WindowConfig& config) {
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), window_);
   g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), context_);
-  use_gtk_script_dialogs(view_, window_);
+  // Under automation WebKit keeps the page's dialogs for the session to answer (its alert commands).
+  if (!config.automation) use_gtk_script_dialogs(view_, window_);
   attach_page_probe_from_environment(view_);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));

@@ -30,6 +30,10 @@ echo "== the desktop host beside a bare WebKitGTK window"
 scripts/host-bench.sh "$build"
 
 echo
+echo "== typing in the window beside a bare WebKitGTK text area"
+scripts/window-sandbox.sh --need-namespaces "$build" node bench/window_keystroke.mjs "$build"
+
+echo
 echo "== typing in the interface beside a bare textarea (Chromium)"
 node bench/keystroke.mjs "$build/bin/tessaly-backend"
 

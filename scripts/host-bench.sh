@@ -1,34 +1,26 @@
 #!/usr/bin/env bash
 # Launch time and memory of the desktop host beside a bare WebKitGTK window of the same size, under
 # Xvfb: launch to home screen drawn, and the PSS of the host, its web processes and the backend
-# with a 200,000-word book open. Medians of three runs. Like the host smoke test it runs in private
-# namespaces where it can, since the host ends every tessaly-backend of this user.
+# with a 200,000-word book open. Medians of three runs. It runs in the window sandbox
+# (scripts/window-sandbox.sh), since the host ends every tessaly-backend of this user.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+inner=0
+if [[ "${1:-}" == --inner ]]; then
+  inner=1
+  shift
+fi
 build=$(cd "${1:-build}" && pwd)
 bare="$build/bin/reference/bench_bare_webview"
-for file in "$build/bin/tessaly" "$build/bin/tessaly-backend" "$bare"; do
-  [[ -x "$file" ]] || { echo "host bench skipped: $file is missing"; exit 0; }
-done
-
-if [[ "${TESSALY_BENCH_INNER:-}" != 1 ]]; then
-  command -v xvfb-run >/dev/null || { echo "host bench skipped: xvfb-run is missing"; exit 0; }
-  isolate=()
-  if unshare --pid --net --fork --mount-proc --kill-child true 2>/dev/null; then
-    isolate=(unshare --pid --net --fork --mount-proc --kill-child)
-  fi
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" env TESSALY_BENCH_INNER=1 "${isolate[@]}" "$0" "$build"
+if [[ $inner == 0 ]]; then
+  for file in "$build/bin/tessaly" "$build/bin/tessaly-backend" "$bare"; do
+    [[ -x "$file" ]] || { echo "host bench skipped: $file is missing"; exit 0; }
+  done
+  exec "$here/scripts/window-sandbox.sh" "$build" "$0" --inner "$build"
 fi
-
-"$build/bin/tessaly-smoke-helper" lo-up 2>/dev/null || true
-tmp=$(mktemp -d /tmp/tessaly-host-bench.XXXXXX)
-trap 'pkill -KILL -f "$build/bin/" 2>/dev/null || true; rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/home" "$tmp/run"
-chmod 700 "$tmp/run"
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share"
-export XDG_CACHE_HOME="$tmp/home/.cache" XDG_RUNTIME_DIR="$tmp/run" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
-unset TESSALY_SESSION_TOKEN DBUS_SESSION_BUS_ADDRESS
+tmp=$TESSALY_SANDBOX_TMP
+trap 'pkill -KILL -f "$build/bin/" 2>/dev/null || true' EXIT
 
 now_ms() { date +%s%3N; }
 wait_for_file() { for _ in $(seq 600); do [[ -s "$1" ]] && return 0; sleep 0.05; done; return 1; }

@@ -64,22 +64,8 @@ OutlineParts load_parts(const fs::path& root, bool* exists = nullptr) {
   return outline::split(text.value_or(""));
 }
 
-}  // namespace
-
-fs::path outline_path(const fs::path& root) { return note_path(root, "outline.md"); }
-
-OutlineDocument read_outline(const fs::path& root) {
-  OutlineDocument document;
-  OutlineParts parts = load_parts(root, &document.exists);
-  if (parts.header) document.header = outline::parse_header(parts.header->yaml).fields;
-  document.preamble = outline::unix_newlines(parts.preamble);
-  for (const auto& section : parts.sections)
-    document.sections.push_back({section.heading, outline::form_content(section)});
-  return document;
-}
-
-void save_outline(const fs::path& root, const OutlineEdit& edit) {
-  auto lock = core::lock_folder(root);
+/// The outline's text with the form's edit applied; the caller holds the folder lock.
+std::string edited_outline(const fs::path& root, const OutlineEdit& edit) {
   OutlineParts parts = load_parts(root);
   const std::string& newline = parts.newline;
 
@@ -101,7 +87,31 @@ void save_outline(const fs::path& root, const OutlineEdit& edit) {
     sections.push_back(rebuilt(edit.sections[i], old, i + 1 == edit.sections.size(), newline));
   }
   parts.sections = std::move(sections);
-  save_document(root, DocKind::kNote, "outline.md", assemble(parts));
+  return assemble(parts);
+}
+
+}  // namespace
+
+fs::path outline_path(const fs::path& root) { return note_path(root, "outline.md"); }
+
+OutlineDocument read_outline(const fs::path& root) {
+  OutlineDocument document;
+  OutlineParts parts = load_parts(root, &document.exists);
+  if (parts.header) document.header = outline::parse_header(parts.header->yaml).fields;
+  document.preamble = outline::unix_newlines(parts.preamble);
+  for (const auto& section : parts.sections)
+    document.sections.push_back({section.heading, outline::form_content(section)});
+  return document;
+}
+
+std::string outline_text(const fs::path& root, const OutlineEdit& edit) {
+  auto lock = core::lock_folder(root);
+  return edited_outline(root, edit);
+}
+
+void save_outline(const fs::path& root, const OutlineEdit& edit) {
+  auto lock = core::lock_folder(root);
+  save_document(root, DocKind::kNote, "outline.md", edited_outline(root, edit));
 }
 
 OutlineFacts outline_facts(const fs::path& root) {

@@ -43,6 +43,9 @@ fs::path outline_path(const fs::path& root);
 /// The outline (an empty one when the file is missing). 422 when its header cannot be read.
 OutlineDocument read_outline(const fs::path& root);
 
+/// The text a save of `edit` would write, written nowhere (the journal of unsaved text keeps it).
+std::string outline_text(const fs::path& root, const OutlineEdit& edit);
+
 /// Writes the form back (creating the file when missing). 422 when the file's header cannot be
 /// read (it is never overwritten then), 400 for a heading of more than one line.
 void save_outline(const fs::path& root, const OutlineEdit& edit);

@@ -59,6 +59,11 @@ void register_outline_routes(core::HttpApi& api, const SavedHook& on_saved) {
     if (on_saved) on_saved(root, "notes/outline.md");
     return json{{"saved", true}};
   });
+  // What a save would write, for the journal of unsaved text.
+  api.post("/api/documents/outline/text", [](const ApiRequest& req) {
+    fs::path root = projects::require_project(core::require_string(req.body(), "folder_path"));
+    return json{{"text", outline_text(root, edit_from(req.body()))}};
+  });
   // The outline is a note, so replacing it with a template is a save that keeps its history.
   api.post("/api/projects/apply-outline-template", [](const ApiRequest& req) {
     fs::path root = projects::require_project(core::require_string(req.body(), "root_path"));

@@ -1,7 +1,8 @@
 // The reference for the desktop host's launch time and memory: a bare WebKitGTK window of the same
 // size showing a page with one text area, with WebKit's default settings. Once its page has drawn,
 // it writes the wall-clock time of that frame (milliseconds since the epoch) to the file named by
-// its argument, and stays open until it is ended.
+// its argument, and stays open until it is ended. With --automation first, as the host takes it, a
+// WebDriver session drives its view (the keystroke bench types into its text area).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -32,18 +33,38 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer out_pa
                                                  nullptr, on_drawn, out_path);
 }
 
+WebKitWebView* on_automation_view(WebKitAutomationSession* /*session*/, gpointer view) {
+  return WEBKIT_WEB_VIEW(view);
+}
+
+void on_automation_started(WebKitWebContext* /*context*/, WebKitAutomationSession* session,
+                           gpointer view) {
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), view);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  const bool automation = argc > 1 && std::string(argv[1]) == "--automation";
+  if (automation) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: bench_bare_webview OUT-FILE\n");
+    std::fprintf(stderr, "usage: bench_bare_webview [--automation] OUT-FILE\n");
     return 2;
   }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1536, 864);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  GtkWidget* view = webkit_web_view_new();
+  WebKitWebContext* context = webkit_web_context_get_default();
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "is-controlled-by-automation", automation, nullptr));
+  if (automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
+  }
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), argv[1]);
   gtk_container_add(GTK_CONTAINER(window), view);
   webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, "about:blank");

@@ -1,6 +1,6 @@
 /**
  * Everything the author has typed and not saved, across the screens that edit files (the
- * workspace's chapters and notes, the profile editor). The close question and the journal of
+ * workspace's chapters and notes, the profile editor, the planning form). The close question and the journal of
  * unsaved text read it here; each editing screen registers one source while it lives.
  */
 import { createStore } from '../api/store';
@@ -12,7 +12,8 @@ export interface UnsavedText {
   /** The document inside the project: "manuscript/…", "notes/…", "profiles/<type>/….md". */
   relpath: string;
   title: string;
-  text: string;
+  /** The text its save would write; null while that is still being worked out (the journal waits). */
+  text: string | null;
 }
 
 export interface UnsavedSource {
@@ -36,6 +37,20 @@ export function addUnsavedSource(source: UnsavedSource): () => void {
     sources.delete(source);
     noteUnsavedChange();
   };
+}
+
+/**
+ * The journal's text of a document edited as a record (a profile): its JSON with members in name
+ * order, one a line, so the same record always reads the same and two of them compare line by line.
+ */
+export function recordDraftText(record: unknown): string {
+  const sorted = (value: unknown): unknown =>
+    Array.isArray(value)
+      ? value.map(sorted)
+      : value !== null && typeof value === 'object'
+        ? Object.fromEntries(Object.keys(value).sort().map((key) => [key, sorted((value as Record<string, unknown>)[key])]))
+        : value;
+  return `${JSON.stringify(sorted(record), null, 2)}\n`;
 }
 
 /** Called by an editing screen on every edit and every save. */

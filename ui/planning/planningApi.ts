@@ -24,6 +24,7 @@ export interface OutlineDocument {
 
 const loadTexts = { fallback: 'Failed to load outline.' };
 const saveTexts = { fallback: 'Save failed.' };
+const textTexts = { fallback: 'Could not keep the unsaved outline.' };
 
 const strings = (value: unknown): string[] => (Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : []);
 
@@ -54,4 +55,11 @@ export async function loadOutline(rootPath: string): Promise<OutlineDocument> {
 
 export async function saveOutline(rootPath: string, outline: OutlineDocument): Promise<void> {
   await api.post('/api/documents/outline', { folder_path: rootPath, ...outline }, saveTexts);
+}
+
+/** The text a save of `outline` would write to the file, written nowhere. */
+export async function outlineText(rootPath: string, outline: OutlineDocument): Promise<string> {
+  const reply = await api.post<{ text?: unknown }>('/api/documents/outline/text', { folder_path: rootPath, ...outline }, textTexts);
+  if (typeof reply?.text !== 'string') throw new Error('The outline text came back without text.');
+  return reply.text;
 }

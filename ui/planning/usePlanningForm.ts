@@ -7,6 +7,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureText } from '../api/client';
 import { loadOutline, saveOutline } from './planningApi';
 import { emptyForm, formFromOutline, outlineFromForm, type PlanningForm } from './planningForm';
+import { useUnsavedOutline } from './useUnsavedOutline';
 
 const SAVED_MARK_MS = 2000;
 
@@ -15,14 +16,19 @@ export function usePlanningForm(rootPath: string, onDirtyChange: (dirty: boolean
   const [loading, setLoading] = useState(true);
   const [loaded, setLoaded] = useState(false);
   const [saving, setSaving] = useState(false);
-  const [unsaved, setUnsaved] = useState(false);
+  const [unsaved, setUnsavedState] = useState(false);
   const [justSaved, setJustSaved] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [expanded, setExpanded] = useState<ReadonlySet<number>>(new Set());
   // What the asynchronous steps read when they run.
-  const latest = useRef({ form, loaded, saving: false, rootPath, mounted: true, onDirtyChange });
+  const latest = useRef({ form, loaded, saving: false, unsaved, rootPath, mounted: true, onDirtyChange });
   latest.current = { ...latest.current, form, loaded, rootPath, onDirtyChange };
   const savedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  // The close question reads the flag right after a save, before React has drawn it.
+  const setUnsaved = useCallback((on: boolean) => {
+    latest.current.unsaved = on;
+    setUnsavedState(on);
+  }, []);
 
   useEffect(() => {
     latest.current.mounted = true;
@@ -96,6 +102,13 @@ export function usePlanningForm(rootPath: string, onDirtyChange: (dirty: boolean
       if (latest.current.mounted) setSaving(false);
     }
   }, []);
+
+  /** Drops the unsaved edits' claim ("Don't Save"): the app is leaving the form. */
+  const forget = useCallback(() => {
+    setUnsaved(false);
+    latest.current.onDirtyChange(false);
+  }, []);
+  useUnsavedOutline(rootPath, form, unsaved, { save, forget, isUnsaved: () => latest.current.unsaved });
 
   const toggle = useCallback(
     (index: number) =>

@@ -20,6 +20,7 @@ import { useProfileKeys } from './profileKeys';
 import { ProfileSidebar } from './ProfileSidebar';
 import { createProfileToolActions } from './profileToolActions';
 import { useProfileFind } from './useProfileFind';
+import { useUnsavedProfile, type RecoveredProfile } from './useUnsavedProfile';
 
 export interface ProfileEditorProps {
   project: ProjectRecord;
@@ -27,9 +28,12 @@ export interface ProfileEditorProps {
   onBack(): void;
   /** Questions and the file chooser; the browser's own unless a test supplies them. */
   ports?: EditorPorts;
+  /** A profile the journal of unsaved text kept, to open with its recovered text. */
+  recovered?: RecoveredProfile | null;
+  onRecoveredTaken?(): void;
 }
 
-export function ProfileEditor({ project, initialType, onBack, ports }: ProfileEditorProps) {
+export function ProfileEditor({ project, initialType, onBack, ports, recovered, onRecoveredTaken }: ProfileEditorProps) {
   const [store] = useState(() => createProfileEditorStore(initialType));
   const [actions] = useState(() => createProfileEditorActions(store, project.root_path, ports));
   const [tools] = useState(() => createProfileToolActions(store, actions, project));
@@ -40,6 +44,7 @@ export function ProfileEditor({ project, initialType, onBack, ports }: ProfileEd
   useEffect(() => {
     void actions.loadList();
   }, [actions]);
+  useUnsavedProfile(store, actions, project.root_path, recovered, onRecoveredTaken);
 
   useProfileKeys({
     save: () => {

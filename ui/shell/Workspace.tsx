@@ -153,7 +153,13 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
   const { ProfileEditor, HelpAssistant, WritingCompanion } = components;
   const layout =
     view === 'profiles' && ProfileEditor ? (
-      <ProfileEditor project={project} initialType={state.profileType} onBack={() => actions.setView('editor')} />
+      <ProfileEditor
+        project={project}
+        initialType={state.profileType}
+        onBack={() => actions.setView('editor')}
+        recovered={recovery.profile}
+        onRecoveredTaken={recovery.takeProfile}
+      />
     ) : (
       <div className="flex min-h-0 flex-1">
         <ManuscriptNavigator

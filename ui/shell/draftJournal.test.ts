@@ -62,4 +62,16 @@ describe('the journal of unsaved text', () => {
     await journal.flush();
     expect(calls).toEqual(['keep /books/a manuscript/01-one.md typed', 'discard /books/a manuscript/01-one.md']);
   });
+
+  it('waits for a text still being worked out, and keeps what it wrote before meanwhile', async () => {
+    const journal = createDraftJournal(() => unsaved, ports, 300);
+    unsaved = [{ ...chapter(''), relpath: 'notes/outline.md', text: null }];
+    await journal.flush();
+    expect(calls).toEqual([]);
+    unsaved = [{ ...unsaved[0], text: '## Plan' }];
+    await journal.flush();
+    unsaved = [{ ...unsaved[0], text: null }];
+    await journal.flush();
+    expect(calls).toEqual(['keep /books/a notes/outline.md ## Plan']);
+  });
 });

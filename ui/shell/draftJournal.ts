@@ -35,7 +35,7 @@ export function createDraftJournal(read: () => UnsavedText[], ports: JournalPort
     }
     for (const item of now) {
       const key = keyOf(item.root, item.relpath);
-      if (written.get(key)?.text === item.text) continue;
+      if (item.text === null || written.get(key)?.text === item.text) continue;
       try {
         await ports.keep(item.root, item.relpath, item.text);
         written.set(key, item);

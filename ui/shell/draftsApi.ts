@@ -1,10 +1,12 @@
 /** The journal of unsaved text on the backend: keep, discard and list a project's drafts. */
 import { api } from '../api/client';
+import { recordDraftText } from '../kit/unsavedWork';
 
 const texts = {
   keep: { fallback: 'Could not keep the unsaved text as a draft.' },
   discard: { fallback: 'Could not clear the kept draft.' },
   list: { fallback: 'Could not look for recovered drafts.' },
+  profile: { fallback: 'Could not read the profile to compare.' },
 };
 
 /** Unsaved text kept by an earlier run that the file on disk does not hold. */
@@ -32,4 +34,9 @@ export async function recoveredDrafts(root: string): Promise<RecoveredDraft[]> {
       ? [{ relpath: item.relpath, text: item.text, savedAtMs: item.saved_at_ms, fileExists: item.file_exists === true }]
       : [],
   );
+}
+
+/** A profile's file as the journal writes a profile, so the two compare line by line. */
+export async function profileOnDisk(root: string, type: string, filename: string): Promise<string> {
+  return recordDraftText(await api.get<unknown>('/api/profiles/profile', texts.profile, { folder_path: root, type, filename }));
 }

@@ -6,10 +6,11 @@ import { useCallback, useEffect, useState } from 'react';
 import { useStore } from '../api/store';
 import { failureText } from '../api/client';
 import { readDocument } from './documentsApi';
-import { discardDraft, recoveredDrafts, type RecoveredDraft as Recovered } from './draftsApi';
+import type { RecoveredProfile } from '../profiles';
+import { discardDraft, profileOnDisk, recoveredDrafts, type RecoveredDraft as Recovered } from './draftsApi';
 import { RecoveredDraft } from './RecoveredDraft';
 import type { WorkspaceActions } from './workspaceActions';
-import { outlineNote, styleGuideNote } from './workspaceTypes';
+import { outlineNote, styleGuideNote, type ProfileType } from './workspaceTypes';
 import type { DocumentRef, WorkspaceState, WorkspaceStore } from './workspaceState';
 
 /** The chapter or note a journal entry belongs to; null for anything else (a profile). */
@@ -29,19 +30,41 @@ export function draftDocument(relpath: string, state: Pick<WorkspaceState, 'chap
   return null;
 }
 
+/** The profile a journal entry belongs to ("profiles/<type>/<file>"); null for anything else. */
+export function draftProfile(relpath: string): Omit<RecoveredProfile, 'text'> | null {
+  const [folder, type, filename, ...rest] = relpath.split('/');
+  return folder === 'profiles' && type && filename && rest.length === 0 ? { type, filename } : null;
+}
+
+/** The profile's name as the journal kept it, else its file name. */
+function profileTitle(text: string, filename: string): string {
+  try {
+    const name: unknown = JSON.parse(text)?.name;
+    return typeof name === 'string' && name.trim() ? name : filename;
+  } catch {
+    return filename;
+  }
+}
+
 /**
  * The recovery question. `check()` runs once a project has opened (its chapter list read and its
  * first chapter shown), so a restore never races the project's own first load.
  */
-export function useDraftRecovery(store: WorkspaceStore, actions: Pick<WorkspaceActions, 'restoreDraft' | 'setError'>) {
+export function useDraftRecovery(store: WorkspaceStore, actions: Pick<WorkspaceActions, 'restoreDraft' | 'setError' | 'openProfiles'>) {
   const state = useStore(store);
   const [found, setFound] = useState<Recovered[]>([]);
+  // A profile restored: the profile editor opens it with this text.
+  const [profile, setProfile] = useState<RecoveredProfile | null>(null);
+  const takeProfile = useCallback(() => setProfile(null), []);
   const [disk, setDisk] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const root = state.project?.root_path ?? null;
 
   // Another project opened: what was found for the last one goes.
-  useEffect(() => setFound([]), [state.generation]);
+  useEffect(() => {
+    setFound([]);
+    setProfile(null);
+  }, [state.generation]);
 
   const check = useCallback(async () => {
     const { project, generation } = store.get();
@@ -56,15 +79,15 @@ export function useDraftRecovery(store: WorkspaceStore, actions: Pick<WorkspaceA
 
   const current = root ? found[0] : undefined;
   const doc = current ? draftDocument(current.relpath, state) : null;
+  const where = current ? draftProfile(current.relpath) : null;
   useEffect(() => {
     setDisk(null);
-    if (!root || !doc || !current?.fileExists) return;
-    readDocument(doc.kind, root, doc.filename)
-      .then((read) => setDisk(read.content))
-      .catch(() => undefined);
+    if (!root || !current?.fileExists) return;
+    const reading = doc ? readDocument(doc.kind, root, doc.filename).then((read) => read.content) : where && profileOnDisk(root, where.type, where.filename);
+    reading?.then(setDisk).catch(() => undefined);
   }, [root, current?.relpath]);
 
-  if (!root || !current) return { element: null, check };
+  if (!root || !current) return { element: null, check, profile, takeProfile };
   const next = () => setFound((list) => list.slice(1));
 
   async function run(work: () => Promise<unknown>) {
@@ -79,18 +102,26 @@ export function useDraftRecovery(store: WorkspaceStore, actions: Pick<WorkspaceA
     }
   }
 
+  function restore() {
+    if (doc) return run(() => actions.restoreDraft(doc, current!.text));
+    if (!where) return;
+    setProfile({ ...where, text: current!.text });
+    actions.openProfiles(where.type as ProfileType);
+    next();
+  }
+
   const element = (
     <RecoveredDraft
-      title={doc?.title ?? current.relpath}
+      title={doc?.title ?? (where ? profileTitle(current.text, where.filename) : current.relpath)}
       savedAtMs={current.savedAtMs}
       draft={current.text}
       disk={disk}
-      canRestore={doc !== null && current.fileExists}
+      canRestore={(doc !== null || where !== null) && current.fileExists}
       busy={busy}
-      onRestore={() => void run(() => actions.restoreDraft(doc!, current.text))}
+      onRestore={() => void restore()}
       onDiscard={() => void run(() => discardDraft(root, current.relpath))}
       onClose={next}
     />
   );
-  return { element, check };
+  return { element, check, profile, takeProfile };
 }

@@ -7,6 +7,7 @@ import type { ComponentType, ReactNode } from 'react';
 import type { ProjectRecord } from '../api/records';
 import type { WritingCompanionProps } from '../companion';
 import type { ProjectSearchProps } from '../search';
+import type { ProfileEditorProps } from '../profiles';
 
 export interface WorkspaceComponents {
   /** Opened by "⚙ Settings" in the navigator. */
@@ -40,7 +41,7 @@ export interface WorkspaceComponents {
   /** The `pipeline` view. */
   PipelineScreen?: ComponentType<{ project: ProjectRecord; onBack(): void }>;
   /** The `profiles` view, filling the window. */
-  ProfileEditor?: ComponentType<{ project: ProjectRecord; initialType: string; onBack(): void }>;
+  ProfileEditor?: ComponentType<ProfileEditorProps>;
   /** Shown above every layout, the home screen included (start-up notices, health banner). */
   Banners?: ComponentType;
   /** Extra content after "ℹ About" in the navigator. */

@@ -214,6 +214,28 @@ TEST_F(OutlineApi, BadFormsAreRefusedAndChangeNothing) {
   EXPECT_EQ(elsewhere.status, 404);
 }
 
+// The journal keeps an unsaved form as the text its save would write, without writing it.
+TEST_F(OutlineApi, TheTextOfAnEditIsWhatItsSaveWritesAndNothingIsWritten) {
+  const std::string text = "---\ntarget_word_count: 7\nmood: wet\n---\r\n## S\r\nx\r\n";
+  write_text(outline(), text);
+  auto loaded = load();
+  ASSERT_EQ(loaded.status, 200) << loaded.detail();
+  json form = loaded.body;
+  form["frontmatter"]["target_word_count"] = 9000;
+  form["sections"][0]["content"] = "x\ny";
+  form["folder_path"] = root.string();
+  auto preview = service.post("/api/documents/outline/text", form);
+  ASSERT_EQ(preview.status, 200) << preview.detail();
+  EXPECT_EQ(read_text(outline()), text);
+  auto saved = save(form);
+  ASSERT_EQ(saved.status, 200) << saved.detail();
+  EXPECT_EQ(preview.body["text"], read_text(outline()));
+
+  auto bad = service.post("/api/documents/outline/text",
+                          {{"folder_path", root.string()}, {"frontmatter", json::array()}});
+  EXPECT_TRUE(bad.status == 400 || bad.status == 422) << bad.status;
+}
+
 TEST_F(OutlineApi, HeaderValuesThatAreNotPlanningTypesReadAsEmpty) {
   write_text(outline(), "---\ntarget_word_count: about 90k\nexpected_characters: {a: 1}\n"
                         "chapters: none\n---\n");

@@ -96,3 +96,67 @@ journey('leaving with unsaved changes asks Save, Don\'t Save or Cancel; a tab cl
   check((await readFile(path, 'utf8')) === `${original} first`, "Don't Save writes nothing");
   await poll(() => journalEntries(record), (entries) => entries.length === 0, { what: 'the journal cleared' });
 });
+
+journey('an unsaved profile edit is journalled, offered back after a crash, compared and restored', async ({ page, backend, openApp }) => {
+  const record = await backend.api('POST', '/api/projects/create', { folder_path: '', title: 'Tern Point', description: '', story_type: 'novel' });
+  const folder = { folder_path: record.root_path };
+  await backend.api('POST', '/api/profiles/create', { ...folder, type: 'character', name: 'Mara Vell', role: 'smuggler' });
+  const path = join(record.root_path, 'profiles', 'character', 'mara-vell.md');
+  const onDisk = await readFile(path, 'utf8');
+  await page.reload();
+  await page.getByTitle('Open Tern Point').click();
+  await page.getByRole('button', { name: 'Characters' }).click();
+  await page.getByRole('button', { name: /^Mara Vell/ }).click();
+  const role = page.getByRole('textbox', { name: 'Role', exact: true });
+  await role.click();
+  await page.keyboard.press('End');
+  await page.keyboard.type(' & harbour pilot');
+  await sleep(1000);
+  check((await readFile(path, 'utf8')) === onDisk, 'the journal never writes the profile file');
+  check((await journalEntries(record)).length === 1, 'one journal entry for the profile');
+
+  await page.close({ runBeforeUnload: false });
+  const again = await openApp();
+  await again.getByTitle('Open Tern Point').click();
+  const dialog = again.getByRole('dialog', { name: 'Recovered: Mara Vell' });
+  await dialog.getByText(/^Unsaved changes from .+ were recovered\.$/).waitFor();
+  await dialog.getByRole('button', { name: 'Compare' }).click();
+  await dialog.getByText('"role": "smuggler & harbour pilot",').waitFor();
+  await dialog.getByText('"role": "smuggler",').waitFor();
+  await dialog.getByRole('button', { name: 'Restore' }).click();
+  await again.getByRole('heading', { level: 1, name: 'Mara Vell' }).waitFor();
+  const restored = again.getByRole('textbox', { name: 'Role', exact: true });
+  await poll(() => restored.inputValue(), (value) => value === 'smuggler & harbour pilot', { what: 'the restored role' });
+  await seeText(again, 'Unsaved');
+  check((await readFile(path, 'utf8')) === onDisk, 'restoring leaves the file alone until a save');
+
+  await again.keyboard.press('Control+s');
+  await fileText(path, (text) => text.includes('smuggler & harbour pilot'), 'the saved profile');
+  await poll(() => journalEntries(record), (entries) => entries.length === 0, { what: 'the journal entry cleared by the save' });
+});
+
+journey('the planning form: the close question counts it, the journal keeps it as the outline it would save', async ({ page, backend, openApp }) => {
+  const record = await backend.api('POST', '/api/projects/create', { folder_path: '', title: 'Ash Quay', description: '', story_type: 'novel' });
+  const outline = join(record.root_path, 'notes', 'outline.md');
+  const onDisk = await readFile(outline, 'utf8');
+  await page.reload();
+  await page.getByTitle('Open Ash Quay').click();
+  await page.getByRole('button', { name: 'Outline' }).click();
+  await seeText(page, '90,000 words');
+  await page.getByPlaceholder('e.g. 90000').fill('123456');
+  await page.getByRole('button', { name: '← Main Menu' }).click();
+  const question = page.getByRole('dialog', { name: 'Unsaved changes' });
+  await question.getByText('Do you want to save the changes to "Outline"?').waitFor();
+  await question.getByRole('button', { name: 'Cancel', exact: true }).and(question.getByText('Cancel')).click();
+  await sleep(1000);
+  check((await readFile(outline, 'utf8')) === onDisk, 'the journal never writes the outline');
+
+  await page.close({ runBeforeUnload: false });
+  const again = await openApp();
+  await again.getByTitle('Open Ash Quay').click();
+  const dialog = again.getByRole('dialog', { name: 'Recovered: Outline' });
+  await dialog.getByRole('button', { name: 'Restore' }).click();
+  await poll(() => editorText(again), (text) => text.includes('target_word_count: 123456'), { what: 'the recovered outline in the note' });
+  await again.keyboard.press('Control+s');
+  await fileText(outline, (text) => text === onDisk.replace('target_word_count: 90000', 'target_word_count: 123456'), 'only the target changed');
+});

@@ -1,28 +1,13 @@
-// The journeys that matter most in the engine authors run: nothing typed is lost when the window
-// and its backend are killed, and closing the window with unsaved changes asks first.
+// The journeys that matter most in the engine authors run: those shared with Chromium
+// (../shared/journeys.mjs: the writing loop, dialogs, spelling), and the window's own: nothing
+// typed is lost when the window and its backend are killed, and closing with unsaved changes asks.
 import { readdir, readFile, readlink } from 'node:fs/promises';
 import { join } from 'node:path';
+import { webdriverDrive } from '../drive.mjs';
 import { check, poll, sleep } from '../harness.mjs';
+import { sharedJourneys } from '../shared/journeys.mjs';
+import { apiOf, backendUp } from './hostSession.mjs';
 import { Keys } from './webdriver.mjs';
-
-/** The session token of the backend the host launched, as its page holds it. */
-async function apiOf(driver) {
-  const token = await driver.script("return await window.webkit.messageHandlers.tessaly.postMessage({ call: 'sessionToken' });");
-  return async (method, path, body) => {
-    const reply = await fetch(`http://localhost:8000${path}`, {
-      method,
-      headers: { Authorization: `Bearer ${token}`, ...(body ? { 'Content-Type': 'application/json' } : {}) },
-      body: body ? JSON.stringify(body) : undefined,
-    });
-    if (!reply.ok) throw new Error(`${method} ${path}: ${reply.status} ${await reply.text()}`);
-    return reply.json();
-  };
-}
-
-/** Waits for the backend the host launched to answer. */
-async function backendUp() {
-  await poll(() => fetch('http://localhost:8000/health').then((r) => r.ok, () => false), Boolean, { timeout: 20_000, what: 'the backend' });
-}
 
 /** Every process of these programs (the namespaces hold only what the journeys started). */
 async function pidsOf(paths) {
@@ -55,7 +40,18 @@ async function typeAtEnd(driver, text) {
 
 const original = '# Harbour\n\nThe lamps were lit.\n';
 
+/** A shared journey in a fresh host window. */
+const inWindow = ([name, run]) => [
+  name,
+  async ({ driver, host }) => {
+    const window = await driver().start(host);
+    await backendUp();
+    await run({ drive: webdriverDrive(window), api: await apiOf(window) });
+  },
+];
+
 export const windowJourneys = [
+  ...sharedJourneys.map(inWindow),
   [
     'a killed window and backend lose nothing typed up to a second before the kill',
     async ({ driver, host, build }) => {

@@ -3,27 +3,18 @@
 // private process and network namespaces under Xvfb: the host ends every backend of this user and
 // its page talks to port 8000, so nothing outside may be touched or answer there.
 //   node e2e/window/run.mjs <build dir>
-import { spawn } from 'node:child_process';
 import { writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { sleep } from '../harness.mjs';
 import { windowJourneys } from './journeys.mjs';
-import { WebDriver } from './webdriver.mjs';
+import { startDriverServer, WebDriver } from './webdriver.mjs';
 
 const build = resolve(process.argv[2] ?? '../build');
 const host = join(build, 'bin', 'tessaly');
 const port = 4444; // inside a private network namespace
 
-const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'pipe', 'pipe'] });
-let driverLog = '';
-driverProcess.stdout.on('data', (chunk) => (driverLog += chunk));
-driverProcess.stderr.on('data', (chunk) => (driverLog += chunk));
-const base = `http://127.0.0.1:${port}`;
-for (let i = 0; i < 100; i++) {
-  if (await fetch(`${base}/status`).then((r) => r.ok).catch(() => false)) break;
-  await sleep(100);
-}
+const server = await startDriverServer(port);
+const base = server.base;
 
 let passed = 0;
 let failed = 0;
@@ -47,11 +38,11 @@ for (const [name, run] of windowJourneys) {
       const shot = join(tmpdir(), `tessaly-window-failed-${name.replace(/\W+/g, '-')}.png`);
       await live.screenshot().then((png) => writeFile(shot, png)).then(() => console.log(`      screenshot: ${shot}`), () => undefined);
     }
-    if (driverLog) console.log(`      driver log:\n${driverLog.split('\n').slice(-6).join('\n')}`);
+    if (server.log()) console.log(`      driver log:\n${server.log().split('\n').slice(-6).join('\n')}`);
   } finally {
     for (const d of drivers) await d.end();
   }
 }
-driverProcess.kill('SIGTERM');
+server.stop();
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed > 0 ? 1 : 0);

@@ -1,12 +1,13 @@
 // A thin W3C WebDriver client for WebKitWebDriver: sessions on the desktop host (started with
 // --automation), elements found by CSS, clicks, real keyboard input through the actions API, and
 // scripts run in the page.
+import { spawn } from 'node:child_process';
 import { sleep } from '../harness.mjs';
 
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecc';
 
 /** Keys of the WebDriver keyboard (a few the journeys press). */
-export const Keys = { Control: '\uE009', Escape: '\uE00C', End: '\uE010', Enter: '\uE007' };
+export const Keys = { Control: '\uE009', Shift: '\uE008', Escape: '\uE00C', Home: '\uE011', End: '\uE010', Enter: '\uE007', Tab: '\uE004', Backspace: '\uE003', PageUp: '\uE00E', PageDown: '\uE00F', ArrowLeft: '\uE012', ArrowRight: '\uE014' };
 
 export class WebDriver {
   constructor(base) {
@@ -28,7 +29,8 @@ export class WebDriver {
   /** Starts the host `binary` with --automation and drives its window. */
   async start(binary, args = []) {
     const value = await this.send('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } } },
+      // Prompts stay up for the journey to answer (the alert commands), never dismissed unasked.
+      capabilities: { alwaysMatch: { unhandledPromptBehavior: 'ignore', 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } } },
     });
     this.id = value.sessionId;
     return this;
@@ -126,4 +128,18 @@ export class WebDriver {
   async screenshot() {
     return Buffer.from(await this.session('GET', '/screenshot'), 'base64');
   }
+}
+
+/** Starts WebKitWebDriver on `port`; resolves once it answers. */
+export async function startDriverServer(port) {
+  const server = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let log = '';
+  server.stdout.on('data', (chunk) => (log += chunk));
+  server.stderr.on('data', (chunk) => (log += chunk));
+  const base = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 100; i++) {
+    if (await fetch(`${base}/status`).then((r) => r.ok).catch(() => false)) break;
+    await sleep(100);
+  }
+  return { base, log: () => log, stop: () => server.kill('SIGTERM') };
 }

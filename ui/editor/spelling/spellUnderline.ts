@@ -77,8 +77,11 @@ class SpellingPass {
 }
 
 const underlineTheme = EditorView.baseTheme({
+  // Longhands: the desktop window's WebKit drops this shorthand and draws no underline at all.
   '.cm-spelling-error': {
-    textDecoration: 'underline wavy #e5484d',
+    textDecorationLine: 'underline',
+    textDecorationStyle: 'wavy',
+    textDecorationColor: '#e5484d',
     textDecorationSkipInk: 'none',
     textUnderlineOffset: '3px',
   },
