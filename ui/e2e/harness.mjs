@@ -294,11 +294,12 @@ export async function typeInEditor(page, text) {
   await page.keyboard.type(text);
 }
 
-/** The editor's whole text. */
+/** The editor's text, line by line as drawn (innerText would double every empty line). */
 export function editorText(page) {
   return page.locator('.cm-content').first().evaluate((node) => {
     const view = node.cmView?.view ?? null;
-    return view ? view.state.doc.toString() : node.innerText;
+    if (view) return view.state.doc.toString();
+    return [...node.querySelectorAll('.cm-line')].map((line) => line.textContent).join('\n');
   });
 }
 
