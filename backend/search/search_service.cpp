@@ -65,7 +65,39 @@ PlannedFile plan_file(const fs::path& root, const std::string& relpath,
   return plan;
 }
 
+/// Writes the planned text unless the file changed since it was planned (another program wrote
+/// it while the replace ran): then it is left as it is.
+void write_planned(const fs::path& root, const PlannedFile& plan) {
+  std::string now;
+  if (!read_text_file(plan.path, now) || now != plan.before)
+    throw core::conflict("It changed on disk while the replace ran, so it was left as it is.");
+  documents::save_project_file(root, plan.relpath, plan.after);
+}
+
+/// Whether the planned text reached the disk, also when a later step of its save failed.
+bool written(const PlannedFile& plan) {
+  std::string now;
+  return read_text_file(plan.path, now) && now == plan.after;
+}
+
+/// The refusal of a replace that changed no file: the first failure's status, every file named.
+core::ApiError nothing_replaced(const std::vector<ReplaceFailure>& failed, int status) {
+  std::string detail = fmt::format("Nothing was replaced. {}: {}", failed.front().file_relpath,
+                                   failed.front().reason);
+  if (failed.size() > 1)
+    detail += fmt::format(" ({} more files could not be changed either.)", failed.size() - 1);
+  return core::ApiError(status, std::move(detail))
+      .with_members({{"failed", failures_json(failed)}, {"files", nlohmann::json::array()}});
+}
+
 }  // namespace
+
+nlohmann::json failures_json(const std::vector<ReplaceFailure>& failed) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& failure : failed)
+    list.push_back({{"file_relpath", failure.file_relpath}, {"reason", failure.reason}});
+  return list;
+}
 
 SearchResult SearchService::find(const fs::path& root, const SearchQuery& query) {
   SearchResult result = search::find(root, query);
@@ -109,13 +141,26 @@ ReplaceResult SearchService::replace(const fs::path& root, const SearchQuery& qu
   for (const auto& plan : plans) copies.push_back({plan.relpath, plan.before});
   ReplaceResult result;
   result.snapshot_dir = take_snapshot(root, copies);
+  forget(root);
+  int first_status = 0;
   for (const auto& plan : plans) {
-    documents::save_project_file(root, plan.relpath, plan.after);
+    try {
+      write_planned(root, plan);
+    } catch (const std::exception& error) {
+      // One file that cannot be written does not hold back the others; the reply names it.
+      if (!written(plan)) {
+        const auto* api_error = dynamic_cast<const core::ApiError*>(&error);
+        result.failed.push_back({plan.relpath, error.what()});
+        if (!first_status) first_status = api_error ? api_error->status() : 500;
+        continue;
+      }
+    }
     result.replacements_made += plan.replacements;
     result.files.push_back(plan.relpath);
   }
-  result.files_modified = plans.size();
-  forget(root);
+  result.files_modified = result.files.size();
+  if (!result.failed.empty()) keep_in_snapshot(result.snapshot_dir, result.files);
+  if (result.files.empty()) throw nothing_replaced(result.failed, first_status);
   return result;
 }
 
