@@ -91,8 +91,8 @@ journey('the open chapter with unsaved edits asks first: Cancel writes nothing, 
   await seeText(page, '1 match in 1 file · 1 selected');
 });
 
-/** Presses Tab until the focused element is `wanted` (a CSS selector and, optionally, its text). */
-async function tabTo(page, selector, text) {
+/** Presses Tab (or `key`) until the focused element matches `selector` (and `text`, when given). */
+async function tabTo(page, selector, text, key = 'Tab') {
   const focused = () =>
     page.evaluate(
       ([s, t]) => {
@@ -101,11 +101,15 @@ async function tabTo(page, selector, text) {
       },
       [selector, text],
     );
-  for (let presses = 0; presses < 120; presses++) {
+  const inEditor = () => page.evaluate(() => Boolean(document.activeElement?.closest('.cm-content')));
+  for (let presses = 0; presses < 400; presses++) {
     if (await focused()) return;
-    await page.keyboard.press('Tab');
+    // Tab indents in the editor; Escape first lets the next Tab move the focus on.
+    if (await inEditor()) await page.keyboard.press('Escape');
+    await page.keyboard.press(key);
   }
-  check(false, `Tab never reached ${selector} ${text ?? ''}`);
+  const last = await page.evaluate(() => document.activeElement?.outerHTML.slice(0, 200));
+  check(false, `Tab never reached ${selector} ${text ?? ''}; the focus is on ${last}`);
 }
 
 journey('a draft kept while Outline or Characters is shown is part of the save question; nothing typed is lost', async ({ page, backend }) => {
@@ -118,10 +122,11 @@ journey('a draft kept while Outline or Characters is shown is part of the save q
   await page.locator('.cm-content').waitFor();
 
   const rounds = [
-    { view: 'Outline', typed: 'The fox came back.', find: 'fox', replace: 'wolf' },
-    { view: 'Characters', typed: 'A wolf howled.', find: 'wolf', replace: 'hound' },
+    // The planning screen keeps the navigator; the profiles screen has its own way back.
+    { view: 'Outline', typed: 'The fox came back.', find: 'fox', replace: 'wolf', back: ['button', 'Den'] },
+    { view: 'Characters', typed: 'A wolf howled.', find: 'wolf', replace: 'hound', back: ['button[title^="Return to the writing"]'] },
   ];
-  for (const { view, typed, find, replace } of rounds) {
+  for (const { view, typed, find, replace, back } of rounds) {
     await tabTo(page, '.cm-content');
     await page.keyboard.press('Control+End');
     await page.keyboard.type(`\n${typed}`);
@@ -139,7 +144,7 @@ journey('a draft kept while Outline or Characters is shown is part of the save q
     await seeText(page, '2 matches in 2 files · 2 selected');
     await tabTo(page, 'button', 'Replace All (2)');
     await page.keyboard.press('Enter');
-    await seeText(page, 'manuscript/01-den.md has edits that are not saved yet and is in the replace set.');
+    await seeText(page, 'manuscript/01-den.md has edits that are not saved yet and is in the replace set. Save first, so that the replace keeps them.');
     await screenshot(page, `search-draft-question-${view}`);
     check((await fileText(den)).includes(typed) === false, 'nothing saved before the answer');
     await tabTo(page, 'button', 'Save & Continue');
@@ -151,7 +156,7 @@ journey('a draft kept while Outline or Characters is shown is part of the save q
     await poll(() => dialog(page).count(), (n) => n === 0, { what: 'the dialog to close' });
 
     // Back in the chapter: the typed line and the replaced words, nothing unsaved.
-    await tabTo(page, 'button', 'Den');
+    await tabTo(page, back[0], back[1], 'Shift+Tab');
     await page.keyboard.press('Enter');
     await poll(() => editorText(page), (text) => text.includes(typed) && text.includes(`The ${replace} slept.`), {
       what: 'the chapter with the typed line and the replaced word',
