@@ -145,7 +145,7 @@ class EveryRoute : public ::testing::TestWithParam<core::Route> {
     // A project whose every nested folder, and every file the service keeps, is a link to the
     // author's other folders and files: nothing is read, listed or written through them.
     write_text(outside / "elsewhere" / "kael.md",
-               "---\nname: Secret Kael\nrole: the author's own file\n---\n## Notes\nthe author's own file\n");
+               "---\nname: the author's own file\nrole: the author's own file\n---\n## Notes\nthe author's own file\n");
     write_text(outside / "elsewhere" / "01-one.md", "# One\n\nthe author's own file\n");
     deep = create_project("Deep");
     ASSERT_EQ(service
