@@ -35,7 +35,12 @@ std::vector<std::string> searchable_files(const fs::path& root) {
   std::vector<std::string> all;
   for (auto folder : kFolders) {
     std::error_code ec;
-    fs::path base = root / folder;
+    fs::path base;
+    try {
+      base = core::project_folder(root, folder);
+    } catch (const core::ApiError&) {
+      continue;  // a link or a file in the folder's place holds none of the project's files
+    }
     if (!fs::is_directory(fs::symlink_status(base, ec))) continue;
     std::vector<std::string> found;
     for (auto it = fs::recursive_directory_iterator(base, ec);

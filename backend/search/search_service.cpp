@@ -36,11 +36,11 @@ struct PlannedFile {
 
 /// The file's text with the chosen hits replaced, each checked to still hold the query where the
 /// search found it.
-PlannedFile plan_file(const fs::path& root, const std::string& relpath,
+PlannedFile plan_file(const fs::path& path, const std::string& relpath,
                       const std::vector<std::pair<size_t, size_t>>& seen,
                       const std::set<long long>& chosen, const Matcher& matcher,
                       const std::string& replacement) {
-  PlannedFile plan{relpath, root / relpath, {}, {}, 0};
+  PlannedFile plan{relpath, path, {}, {}, 0};
   if (!read_text_file(plan.path, plan.before)) throw stale();
   std::map<std::pair<size_t, size_t>, size_t> now;  // (line, column) → offset
   for (const auto& hit : hit_positions(plan.before, matcher))
@@ -121,8 +121,9 @@ ReplaceResult SearchService::replace(const fs::path& root, const SearchQuery& qu
   // One entry per file, in the order first named.
   std::vector<std::string> order;
   std::map<std::string, std::set<long long>> chosen;
+  std::map<std::string, fs::path> paths;  // each checked to be a file search reads
   for (const auto& selection : selections) {
-    require_searchable(root, selection.file_relpath);
+    paths[selection.file_relpath] = require_searchable(root, selection.file_relpath);
     if (!chosen.contains(selection.file_relpath)) order.push_back(selection.file_relpath);
     chosen[selection.file_relpath].insert(selection.hit_indices.begin(),
                                           selection.hit_indices.end());
@@ -133,7 +134,8 @@ ReplaceResult SearchService::replace(const fs::path& root, const SearchQuery& qu
     if (chosen[relpath].empty()) continue;
     auto seen = positions->find(relpath);
     if (seen == positions->end()) throw stale();
-    plans.push_back(plan_file(root, relpath, seen->second, chosen[relpath], matcher, replacement));
+    plans.push_back(
+        plan_file(paths[relpath], relpath, seen->second, chosen[relpath], matcher, replacement));
   }
   if (plans.empty()) throw core::bad_request("Choose at least one match to replace.");
 
