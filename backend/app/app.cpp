@@ -46,8 +46,8 @@ void register_routes(core::HttpApi& api, Services& services) {
   ai::register_routes(api, *services.ai);
   documents::register_routes(
       api, {.on_saved =
-                [&settings = services.settings](const auto& root, auto relpath) {
-                  progress::credit_task(settings, root, relpath, progress::kSaveTask);
+                [&settings = services.settings](const auto& root, const auto& saved) {
+                  progress::credit_save(settings, root, saved.relpath, saved.before, saved.after);
                 },
             .remove_chapter_dependents = summaries::delete_all_summaries});
   summaries::register_routes(api, *services.ai);

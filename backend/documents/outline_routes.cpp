@@ -56,7 +56,7 @@ void register_outline_routes(core::HttpApi& api, const SavedHook& on_saved) {
   api.post("/api/documents/outline", [on_saved](const ApiRequest& req) {
     fs::path root = projects::require_project(core::require_string(req.body(), "folder_path"));
     save_outline(root, edit_from(req.body()));
-    if (on_saved) on_saved(root, "notes/outline.md");
+    if (on_saved) on_saved(root, {"notes/outline.md", {}, {}});
     return json{{"saved", true}};
   });
   // What a save would write, for the journal of unsaved text.

@@ -1,6 +1,7 @@
 #include "documents/routes.hpp"
 
 #include <fmt/core.h>
+#include "core/atomic_file.hpp"
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 
@@ -30,14 +31,19 @@ DiskText require_document(const fs::path& root, DocKind kind, std::string_view f
 }
 
 /// POST of a chapter or note: `content`, and `base_version` when the interface knows what it read.
-json save_from_body(const ApiRequest& req, DocKind kind,
-                    const std::function<void(const fs::path&, std::string_view)>& saved) {
+/// A save that puts back a kept version (`restores_version`) is not the author's writing.
+json save_from_body(const ApiRequest& req, DocKind kind, const SavedHook& saved) {
   fs::path root = project_in_body(req);
   std::string filename = core::require_string(req.body(), "filename");
-  std::string version =
-      save_document(root, kind, filename, core::require_string(req.body(), "content"),
-                    core::optional_string(req.body(), "base_version"));
-  saved(root, (kind == DocKind::kChapter ? "manuscript/" : "notes/") + filename);
+  std::string content = core::require_string(req.body(), "content");
+  const bool restores = core::optional_bool(req.body(), "restores_version").value_or(false);
+  // Held across the read and the save, so `before` is the text this save replaced.
+  auto lock = core::lock_folder(root);
+  auto before = read_document(root, kind, filename);
+  std::string version = save_document(root, kind, filename, content,
+                                      core::optional_string(req.body(), "base_version"));
+  const std::string relpath = (kind == DocKind::kChapter ? "manuscript/" : "notes/") + filename;
+  if (saved && !restores) saved(root, {relpath, before ? before->content : "", content});
   return json{{"saved", true}, {"filename", filename}, {"version", version}};
 }
 
@@ -46,9 +52,7 @@ json entry_json(const ChapterEntry& entry) {
 }
 
 void register_chapter_routes(core::HttpApi& api, const DocumentHooks& hooks) {
-  auto saved = [on_saved = hooks.on_saved](const fs::path& root, std::string_view relpath) {
-    if (on_saved) on_saved(root, relpath);
-  };
+  const SavedHook& saved = hooks.on_saved;
   api.get("/api/documents/chapters", [](const ApiRequest& req) {
     json list = json::array();
     for (const auto& entry : list_chapters(project_in_query(req)))

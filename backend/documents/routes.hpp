@@ -8,9 +8,18 @@
 
 namespace tessaly::documents {
 
-/// Told after the author saved a chapter, a note or the outline: the project and the file's
-/// project-relative path ("manuscript/01-x.md"). The writing-progress ledger listens here.
-using SavedHook = std::function<void(const std::filesystem::path& root, std::string_view relpath)>;
+/// What an author's save changed: the file's project-relative path ("manuscript/01-x.md") and
+/// its text before and after (before is empty for a new file; both are empty for the outline,
+/// whose words are not the book's).
+struct SavedText {
+  std::string_view relpath;
+  std::string_view before;
+  std::string_view after;
+};
+
+/// Told after the author saved a chapter, a note or the outline. The writing-progress ledger
+/// listens here; writes the author did not type (a replace, a restore, the pipeline) never call it.
+using SavedHook = std::function<void(const std::filesystem::path& root, const SavedText& saved)>;
 
 /// What other domains do around documents, handed in by app/.
 struct DocumentHooks {

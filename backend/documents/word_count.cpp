@@ -1,8 +1,5 @@
 #include "documents/word_count.hpp"
 
-#include <cstdint>
-#include <cstring>
-
 #include "core/atomic_file.hpp"
 #include "core/file_memo.hpp"
 #include "documents/chapters.hpp"
@@ -12,42 +9,67 @@ namespace tessaly::documents {
 
 namespace {
 
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHigh = 0x8080808080808080ull;
-
-/// The high bit of each byte of `x` that is a blank: a space, or a tab to a carriage return.
-uint64_t blank_bytes(uint64_t x) {
-  const uint64_t low = x & ~kHigh;
-  const uint64_t space = low ^ (0x20 * kOnes);
-  const uint64_t is_space = ~((space + ~kHigh) | space);         // high bit where the byte is 0x20
-  const uint64_t from_tab = low + (0x80 - '\t') * kOnes;         // high bit where the byte >= 9
-  const uint64_t past_return = low + (0x80 - '\r' - 1) * kOnes;  // high bit where the byte >= 14
-  return (is_space | (from_tab & ~past_return)) & ~x & kHigh;
+/// Bytes of the space that starts at `at` (0 when none): a space, a tab to a carriage return, or
+/// in UTF-8 one of the Unicode spaces (U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F,
+/// U+205F, U+3000, U+FEFF).
+size_t space_at(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) {
+    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+  };
+  const unsigned first = byte(0);
+  if (first == ' ' || (first >= '\t' && first <= '\r')) return 1;
+  if (first < 0xc2) return 0;
+  if (first == 0xc2) return byte(1) == 0xa0 ? 2 : 0;
+  const unsigned second = byte(1), third = byte(2);
+  if (first == 0xe1) return second == 0x9a && third == 0x80 ? 3 : 0;
+  if (first == 0xe2) {
+    if (second == 0x80)
+      return third <= 0x8a || third == 0xa8 || third == 0xa9 || third == 0xaf ? 3 : 0;
+    return second == 0x81 && third == 0x9f ? 3 : 0;
+  }
+  if (first == 0xe3) return second == 0x80 && third == 0x80 ? 3 : 0;
+  if (first == 0xef) return second == 0xbb && third == 0xbf ? 3 : 0;
+  return 0;
 }
 
-bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+/// Marks Markdown uses on their own: headings, rules, quotes, bullets, emphasis, fences, tables.
+bool markup_only(std::string_view token) {
+  return token.find_first_not_of("#*-_+>=~`|:\\") == std::string_view::npos;
+}
+
+/// "1." or "12)" opening a line: an ordered list's marker.
+bool list_number(std::string_view token) {
+  if (token.size() < 2 || token.size() > 10) return false;
+  const char last = token.back();
+  if (last != '.' && last != ')') return false;
+  token.remove_suffix(1);
+  return token.find_first_not_of("0123456789") == std::string_view::npos;
+}
 
 }  // namespace
 
+std::optional<std::string_view> WordScanner::next() {
+  while (at_ < text_.size()) {
+    while (at_ < text_.size()) {
+      const size_t space = space_at(text_, at_);
+      if (space == 0) break;
+      if (text_[at_] == '\n' || text_[at_] == '\r') line_start_ = true;
+      at_ += space;
+    }
+    const size_t start = at_;
+    while (at_ < text_.size() && space_at(text_, at_) == 0) ++at_;
+    if (start == at_) break;
+    const std::string_view token = text_.substr(start, at_ - start);
+    if (markup_only(token) || (line_start_ && list_number(token))) continue;
+    line_start_ = false;
+    return token;
+  }
+  return std::nullopt;
+}
+
 size_t count_words(std::string_view text) {
-  // Eight bytes at a time: saves count the words of every version they keep, whole books at once.
   size_t words = 0;
-  uint64_t previous_blank = kHigh >> 56 << 56;  // the start of the text counts as a blank
-  size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t chunk;
-    std::memcpy(&chunk, text.data() + i, 8);
-    const uint64_t blanks = blank_bytes(chunk);
-    const uint64_t starts = ~blanks & kHigh & ((blanks << 8) | (previous_blank >> 56));
-    words += static_cast<size_t>(((starts >> 7) * kOnes) >> 56);  // adds up the eight 0-or-1 bytes
-    previous_blank = blanks;
-  }
-  bool in_word = i > 0 && !(previous_blank >> 63);
-  for (; i < text.size(); ++i) {
-    const bool is_blank = blank(text[i]);
-    words += !is_blank && !in_word;
-    in_word = !is_blank;
-  }
+  for (WordScanner scanner(text); scanner.next();) ++words;
   return words;
 }
 

@@ -22,13 +22,15 @@ constexpr size_t kMaxLedgerBytes = 4u << 20;
 Ledger parse(const std::string& text) {
   if (text.size() > kMaxLedgerBytes) throw core::unprocessable("The ledger is too large.");
   json stored = core::parse_object_body(text);
+  // Ledgers of earlier versions also hold "last_words" and "start_words" (the day's words were
+  // the book's growth then); their days read as they were stored.
   Ledger ledger;
-  ledger.last_words = core::optional_integer(stored, "last_words");
   for (const json& day : core::optional_object_list(stored, "days").value_or(std::vector<json>{})) {
     DayRecord record;
     record.date = core::require_string(day, "date");
-    record.start_words = core::optional_integer(day, "start_words").value_or(0);
     record.words = std::max(0LL, core::optional_integer(day, "words").value_or(0));
+    record.word_target = core::optional_integer(day, "word_target");
+    record.task_target = core::optional_integer(day, "task_target");
     for (const json& task :
          core::optional_object_list(day, "tasks").value_or(std::vector<json>{})) {
       record.tasks.push_back(
@@ -49,14 +51,12 @@ json stored_form(const Ledger& ledger) {
     json tasks = json::array();
     for (const auto& task : day.tasks)
       tasks.push_back({{"file_relpath", task.file_relpath}, {"reason", task.reason}});
-    days.push_back({{"date", day.date},
-                    {"start_words", day.start_words},
-                    {"words", day.words},
-                    {"tasks", tasks}});
+    json record = {{"date", day.date}, {"words", day.words}, {"tasks", tasks}};
+    if (day.word_target) record["word_target"] = *day.word_target;
+    if (day.task_target) record["task_target"] = *day.task_target;
+    days.push_back(std::move(record));
   }
-  json stored = {{"version", 1}, {"days", days}};
-  if (ledger.last_words) stored["last_words"] = *ledger.last_words;
-  return stored;
+  return {{"version", 2}, {"days", days}};
 }
 
 }  // namespace
@@ -67,33 +67,19 @@ const DayRecord* Ledger::find(const std::string& date) const {
   return nullptr;
 }
 
-bool Ledger::observe(const std::string& today, long long manuscript_words) {
-  bool changed = last_words != manuscript_words;
-  auto day = std::find_if(days.begin(), days.end(),
-                          [&](const DayRecord& record) { return record.date == today; });
-  if (day == days.end()) {
-    DayRecord record{today, last_words.value_or(manuscript_words), 0, {}};
-    auto place =
-        std::upper_bound(days.begin(), days.end(), record,
-                         [](const DayRecord& a, const DayRecord& b) { return a.date < b.date; });
-    day = days.insert(place, std::move(record));
-    changed = true;
-  }
-  long long words = std::max(0LL, manuscript_words - day->start_words);
-  changed = changed || words != day->words;
-  day->words = words;
-  last_words = manuscript_words;
-  return changed;
+DayRecord& Ledger::day(const std::string& date) {
+  auto place = std::lower_bound(days.begin(), days.end(), date,
+                                [](const DayRecord& a, const std::string& b) { return a.date < b; });
+  if (place != days.end() && place->date == date) return *place;
+  DayRecord record;
+  record.date = date;
+  return *days.insert(place, std::move(record));
 }
 
-bool Ledger::credit(const std::string& today, const TaskCredit& task) {
-  for (auto& day : days) {
-    if (day.date != today) continue;
-    if (std::find(day.tasks.begin(), day.tasks.end(), task) != day.tasks.end()) return false;
-    day.tasks.push_back(task);
-    return true;
-  }
-  return false;
+bool DayRecord::credit(TaskCredit task) {
+  if (std::find(tasks.begin(), tasks.end(), task) != tasks.end()) return false;
+  tasks.push_back(std::move(task));
+  return true;
 }
 
 fs::path ledger_path(const fs::path& root) {

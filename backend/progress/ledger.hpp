@@ -1,6 +1,6 @@
 #pragma once
 // The writing-progress ledger of a project: one small JSON file in its .tessaly/ folder, written
-// atomically, with a record per author's day (words written, tasks credited).
+// atomically, with a record per author's day (words written, tasks credited, the day's targets).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,22 +17,23 @@ struct TaskCredit {
 };
 
 struct DayRecord {
-  std::string date;          // the author's date, "YYYY-MM-DD"
-  long long start_words = 0;  // the manuscript's word count when the day began
-  long long words = 0;        // growth since then, never below 0
+  std::string date;    // the author's date, "YYYY-MM-DD"
+  long long words = 0;  // the words the author's own saves added that day
   std::vector<TaskCredit> tasks;
+  // The day's targets as they were that day (none in ledgers written before they were kept).
+  std::optional<long long> word_target;
+  std::optional<long long> task_target;
+
+  /// Adds a credit unless that file has it already; true when added.
+  bool credit(TaskCredit task);
 };
 
 struct Ledger {
-  std::optional<long long> last_words;  // the manuscript's word count when last seen
-  std::vector<DayRecord> days;          // oldest first
+  std::vector<DayRecord> days;  // oldest first
 
   const DayRecord* find(const std::string& date) const;
-  /// Brings `today` up to date with the manuscript's word count (a new day starts from the
-  /// count last seen). Returns true when anything changed.
-  bool observe(const std::string& today, long long manuscript_words);
-  /// Adds a credit to `today` (after observe) unless that file has it already; true when added.
-  bool credit(const std::string& today, const TaskCredit& task);
+  /// The record of `date`, made when there is none.
+  DayRecord& day(const std::string& date);
 };
 
 /// <project>/.tessaly/progress.json

@@ -64,7 +64,8 @@ void register_routes(core::HttpApi& api, SearchService& service) {
     return json{{"snapshot_dir", result.snapshot_dir.string()},
                 {"files_modified", result.files_modified},
                 {"replacements_made", result.replacements_made},
-                {"files", result.files}};
+                {"files", result.files},
+                {"failed", failures_json(result.failed)}};
   });
   api.post("/api/search/restore", [&service](const ApiRequest& req) {
     const json& body = req.body();

@@ -36,11 +36,11 @@ struct PlannedFile {
 
 /// The file's text with the chosen hits replaced, each checked to still hold the query where the
 /// search found it.
-PlannedFile plan_file(const fs::path& root, const std::string& relpath,
+PlannedFile plan_file(const fs::path& path, const std::string& relpath,
                       const std::vector<std::pair<size_t, size_t>>& seen,
                       const std::set<long long>& chosen, const Matcher& matcher,
                       const std::string& replacement) {
-  PlannedFile plan{relpath, root / relpath, {}, {}, 0};
+  PlannedFile plan{relpath, path, {}, {}, 0};
   if (!read_text_file(plan.path, plan.before)) throw stale();
   std::map<std::pair<size_t, size_t>, size_t> now;  // (line, column) → offset
   for (const auto& hit : hit_positions(plan.before, matcher))
@@ -65,7 +65,39 @@ PlannedFile plan_file(const fs::path& root, const std::string& relpath,
   return plan;
 }
 
+/// Writes the planned text unless the file changed since it was planned (another program wrote
+/// it while the replace ran): then it is left as it is.
+void write_planned(const fs::path& root, const PlannedFile& plan) {
+  std::string now;
+  if (!read_text_file(plan.path, now) || now != plan.before)
+    throw core::conflict("It changed on disk while the replace ran, so it was left as it is.");
+  documents::save_project_file(root, plan.relpath, plan.after);
+}
+
+/// Whether the planned text reached the disk, also when a later step of its save failed.
+bool written(const PlannedFile& plan) {
+  std::string now;
+  return read_text_file(plan.path, now) && now == plan.after;
+}
+
+/// The refusal of a replace that changed no file: the first failure's status, every file named.
+core::ApiError nothing_replaced(const std::vector<ReplaceFailure>& failed, int status) {
+  std::string detail = fmt::format("Nothing was replaced. {}: {}", failed.front().file_relpath,
+                                   failed.front().reason);
+  if (failed.size() > 1)
+    detail += fmt::format(" ({} more files could not be changed either.)", failed.size() - 1);
+  return core::ApiError(status, std::move(detail))
+      .with_members({{"failed", failures_json(failed)}, {"files", nlohmann::json::array()}});
+}
+
 }  // namespace
+
+nlohmann::json failures_json(const std::vector<ReplaceFailure>& failed) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& failure : failed)
+    list.push_back({{"file_relpath", failure.file_relpath}, {"reason", failure.reason}});
+  return list;
+}
 
 SearchResult SearchService::find(const fs::path& root, const SearchQuery& query) {
   SearchResult result = search::find(root, query);
@@ -89,8 +121,9 @@ ReplaceResult SearchService::replace(const fs::path& root, const SearchQuery& qu
   // One entry per file, in the order first named.
   std::vector<std::string> order;
   std::map<std::string, std::set<long long>> chosen;
+  std::map<std::string, fs::path> paths;  // each checked to be a file search reads
   for (const auto& selection : selections) {
-    require_searchable(root, selection.file_relpath);
+    paths[selection.file_relpath] = require_searchable(root, selection.file_relpath);
     if (!chosen.contains(selection.file_relpath)) order.push_back(selection.file_relpath);
     chosen[selection.file_relpath].insert(selection.hit_indices.begin(),
                                           selection.hit_indices.end());
@@ -101,7 +134,8 @@ ReplaceResult SearchService::replace(const fs::path& root, const SearchQuery& qu
     if (chosen[relpath].empty()) continue;
     auto seen = positions->find(relpath);
     if (seen == positions->end()) throw stale();
-    plans.push_back(plan_file(root, relpath, seen->second, chosen[relpath], matcher, replacement));
+    plans.push_back(
+        plan_file(paths[relpath], relpath, seen->second, chosen[relpath], matcher, replacement));
   }
   if (plans.empty()) throw core::bad_request("Choose at least one match to replace.");
 
@@ -109,13 +143,26 @@ ReplaceResult SearchService::replace(const fs::path& root, const SearchQuery& qu
   for (const auto& plan : plans) copies.push_back({plan.relpath, plan.before});
   ReplaceResult result;
   result.snapshot_dir = take_snapshot(root, copies);
+  forget(root);
+  int first_status = 0;
   for (const auto& plan : plans) {
-    documents::save_project_file(root, plan.relpath, plan.after);
+    try {
+      write_planned(root, plan);
+    } catch (const std::exception& error) {
+      // One file that cannot be written does not hold back the others; the reply names it.
+      if (!written(plan)) {
+        const auto* api_error = dynamic_cast<const core::ApiError*>(&error);
+        result.failed.push_back({plan.relpath, error.what()});
+        if (!first_status) first_status = api_error ? api_error->status() : 500;
+        continue;
+      }
+    }
     result.replacements_made += plan.replacements;
     result.files.push_back(plan.relpath);
   }
-  result.files_modified = plans.size();
-  forget(root);
+  result.files_modified = result.files.size();
+  if (!result.failed.empty()) keep_in_snapshot(result.snapshot_dir, result.files);
+  if (result.files.empty()) throw nothing_replaced(result.failed, first_status);
   return result;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "search/find.hpp"
 
 namespace tessaly::search {
@@ -20,12 +22,22 @@ struct ReplaceSelection {
   std::vector<long long> hit_indices;  // positions in that file's listed hits
 };
 
+/// A file a replace planned to change but could not, and why; it was left as it was.
+struct ReplaceFailure {
+  std::string file_relpath;
+  std::string reason;
+};
+
 struct ReplaceResult {
-  fs::path snapshot_dir;
+  fs::path snapshot_dir;  // holds the files in `files` as they were before
   size_t files_modified = 0;
   size_t replacements_made = 0;
   std::vector<std::string> files;  // the changed files, project-relative
+  std::vector<ReplaceFailure> failed;
 };
+
+/// [{file_relpath, reason}, …] as replies carry them.
+nlohmann::json failures_json(const std::vector<ReplaceFailure>& failed);
 
 class SearchService {
  public:
@@ -34,7 +46,10 @@ class SearchService {
 
   /// Replaces the chosen hits of the last search for the same query. Takes a snapshot of every
   /// file first. 409 when no such search is remembered or a chosen hit no longer holds the query
-  /// where it was; then nothing is written.
+  /// where it was; then nothing is written. A file that cannot be written (or that changed on
+  /// disk while the replace ran) is listed in `failed` and the others are still written; the
+  /// snapshot keeps only the changed ones. When no file could be written, the first failure is
+  /// thrown, naming every file in its `failed` member, and no snapshot is kept.
   ReplaceResult replace(const fs::path& root, const SearchQuery& query,
                         const std::string& replacement,
                         const std::vector<ReplaceSelection>& selections);

@@ -44,6 +44,10 @@ void prune(const fs::path& folder) {
   for (size_t i = 0; i + kSnapshotsKept < snapshots.size(); ++i) fs::remove_all(snapshots[i], ec);
 }
 
+void write_manifest(const fs::path& dir, const std::vector<std::string>& relpaths) {
+  core::write_file_atomic(dir / kManifest, nlohmann::json{{"files", relpaths}}.dump(2) + "\n");
+}
+
 fs::path named_snapshot(const fs::path& root, std::string_view snapshot_dir) {
   std::string absolute(snapshot_dir);
   if (!snapshot_dir.empty() && snapshot_dir.front() != '/')
@@ -66,15 +70,24 @@ fs::path take_snapshot(const fs::path& root, const std::vector<FileCopy>& files)
   fs::path folder = snapshots_root(root);
   core::create_folders(folder);
   fs::path dir = core::unique_child(folder, snapshot_name());
-  nlohmann::json listed = nlohmann::json::array();
+  std::vector<std::string> listed;
   for (const auto& file : files) {
     core::write_file_atomic(core::confine_relative(dir / "files", file.relpath), file.content);
     listed.push_back(file.relpath);
   }
   // The manifest comes last: a snapshot without one was never finished.
-  core::write_file_atomic(dir / kManifest, nlohmann::json{{"files", listed}}.dump(2) + "\n");
+  write_manifest(dir, listed);
   prune(folder);
   return dir;
+}
+
+void keep_in_snapshot(const fs::path& dir, const std::vector<std::string>& relpaths) {
+  if (relpaths.empty()) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return;
+  }
+  write_manifest(dir, relpaths);
 }
 
 std::vector<std::string> restore_snapshot(const fs::path& root, std::string_view snapshot_dir) {

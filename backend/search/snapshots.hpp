@@ -24,6 +24,10 @@ fs::path snapshots_root(const fs::path& root);
 /// snapshot's folder (absolute).
 fs::path take_snapshot(const fs::path& root, const std::vector<FileCopy>& files);
 
+/// Narrows a snapshot to the files a replace did change (a replace that failed part-way); with
+/// none left the snapshot is removed.
+void keep_in_snapshot(const fs::path& dir, const std::vector<std::string>& relpaths);
+
 /// Puts every file of the snapshot back (each write atomic; nothing is written when any copy is
 /// unreadable). `snapshot_dir` must name a snapshot folder of this project (400 otherwise, 404
 /// when it is gone). Returns the restored project-relative paths.

@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { requestsTo, status, stubBackend, type SentRequest } from '../api/testBackend';
+import { requestsTo, status, stubBackend, unreachable, type SentRequest } from '../api/testBackend';
 import { ProjectSearchDialog } from './ProjectSearchDialog';
 import type { SearchResult } from './searchApi';
 
@@ -132,6 +132,51 @@ describe('ProjectSearchDialog', () => {
     expect(props.onFileModifiedByReplace).not.toHaveBeenCalled();
     expect(requestsTo(sent, 'POST /api/search/replace')).toHaveLength(1);
     expect(screen.getByText('3 matches in 2 files · 3 selected')).toBeTruthy();
+  });
+
+  it('a replace that failed part-way names the files it left, reloads and undoes only the changed ones', async () => {
+    const reason = 'Could not save /books/b/notes/outline.md: permission denied. Check who owns the folder and its permissions.';
+    const sent = stubBackend({
+      'POST /api/search/find': found,
+      'POST /api/search/replace': {
+        snapshot_dir: 's2',
+        files_modified: 1,
+        replacements_made: 2,
+        files: ['manuscript/01-a.md'],
+        failed: [{ file_relpath: 'notes/outline.md', reason }],
+      },
+      'POST /api/search/restore': { restored: true },
+    });
+    const props = open();
+    await searchFor('fox');
+    fireEvent.click(screen.getByRole('button', { name: 'Replace All (3)' }));
+    await screen.findByText('Replaced 2 occurrences in 1 file.');
+    const alert = screen.getByRole('alert', { name: 'Replace stopped part-way' });
+    expect(alert.textContent).toContain(`notes/outline.md was not changed: ${reason}`);
+    expect(alert.textContent).toContain('Changed: manuscript/01-a.md. Undo puts it back.');
+    expect(props.onFileModifiedByReplace).toHaveBeenCalledWith(['manuscript/01-a.md']);
+
+    fireEvent.click(screen.getByTitle('Restore all touched files from the pre-replace snapshot'));
+    await waitFor(() => expect(screen.queryByRole('alert', { name: 'Replace stopped part-way' })).toBeNull());
+    expect(requestsTo(sent, 'POST /api/search/restore')[0].body.snapshot_dir).toBe('s2');
+    expect(props.onFileModifiedByReplace).toHaveBeenLastCalledWith(['manuscript/01-a.md']);
+  });
+
+  it('a replace nothing answered reloads the chosen files; a refusal reloads nothing', async () => {
+    const refusal = 'Nothing was replaced. manuscript/01-a.md: Could not save it: the disk is full.';
+    let answer: unknown = unreachable;
+    stubBackend({ 'POST /api/search/find': found, 'POST /api/search/replace': () => answer });
+    const props = open();
+    await searchFor('fox');
+    fireEvent.click(screen.getByRole('button', { name: 'Replace All (3)' }));
+    await screen.findByText('Replace failed.');
+    expect(props.onFileModifiedByReplace).toHaveBeenCalledWith(['manuscript/01-a.md', 'notes/outline.md']);
+
+    answer = status(507, { detail: refusal, files: [], failed: [] });
+    fireEvent.click(screen.getByRole('button', { name: 'Replace All (3)' }));
+    await screen.findByText(refusal);
+    expect(props.onFileModifiedByReplace).toHaveBeenCalledTimes(1);
+    expect(screen.queryByTitle('Restore all touched files from the pre-replace snapshot')).toBeNull();
   });
 
   it('a failed search shows its text; Escape and the close button close', async () => {

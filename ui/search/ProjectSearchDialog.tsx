@@ -7,7 +7,7 @@ import { Search, X } from 'lucide-react';
 import { useEffect, useRef } from 'react';
 import { useModalFocus } from '../kit/useModalFocus';
 import { SearchResults } from './SearchResults';
-import { chosenCount, replacedText, statusText } from './searchChoice';
+import { chosenCount, notChangedLines, replacedText, statusText } from './searchChoice';
 import { useProjectSearch, type ProjectSearchProps } from './useProjectSearch';
 
 function Switch({ label, tooltip, on, onToggle }: { label: string; tooltip: string; on: boolean; onToggle(): void }) {
@@ -42,6 +42,7 @@ export function ProjectSearchDialog(props: ProjectSearchProps) {
   }, [onClose]);
 
   const chosen = chosenCount(model.chosen);
+  const notChanged = notChangedLines(model.lastReplace?.result.failed);
   const status = statusText({ searching: model.searching, error: model.searchError, result: model.result, findText: model.findText, chosen });
 
   return (
@@ -111,6 +112,20 @@ export function ProjectSearchDialog(props: ProjectSearchProps) {
                   Cancel
                 </button>
               </div>
+            </div>
+          )}
+          {model.lastReplace && notChanged.length > 0 && (
+            <div role="alert" aria-label="Replace stopped part-way" className="rounded border border-rose-500/60 bg-rose-500/10 p-3 text-sm">
+              <p className="font-semibold">Some files could not be changed</p>
+              <ul className="mt-1 list-disc pl-5 text-[var(--color-text-muted)]">
+                {notChanged.map((line) => (
+                  <li key={line}>{line}</li>
+                ))}
+              </ul>
+              <p className="mt-1 text-[var(--color-text-muted)]">
+                {model.lastReplace.paths.length === 1 ? 'Changed' : 'Changed files'}: {model.lastReplace.paths.join(', ')}. Undo puts{' '}
+                {model.lastReplace.paths.length === 1 ? 'it' : 'them'} back.
+              </p>
             </div>
           )}
           {model.actionError && (

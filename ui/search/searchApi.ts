@@ -29,10 +29,20 @@ export interface ReplaceSelection {
   hit_indices: number[];
 }
 
+/** A file a replace could not change; it was left as it was. */
+export interface ReplaceFailure {
+  file_relpath: string;
+  reason: string;
+}
+
 export interface ReplaceResult {
   snapshot_dir: string;
   files_modified: number;
   replacements_made: number;
+  /** The files it changed (the snapshot holds exactly these). */
+  files?: string[];
+  /** Files it could not change, when it failed part-way. */
+  failed?: ReplaceFailure[];
 }
 
 export interface SearchRequest {

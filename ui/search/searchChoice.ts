@@ -2,7 +2,7 @@
  * The pure parts of the search dialog: which hits are chosen, the replace sets built from them,
  * and the status and result lines.
  */
-import type { FileMatches, ReplaceSelection, SearchResult } from './searchApi';
+import type { FileMatches, ReplaceFailure, ReplaceSelection, SearchResult } from './searchApi';
 
 /** Chosen hit positions per file (positions in that file's `hits`). */
 export type ChosenHits = Readonly<Record<string, ReadonlySet<number>>>;
@@ -69,4 +69,9 @@ export function statusText({ searching, error, result, findText, chosen }: Statu
 
 export function replacedText(replacements: number, files: number): string {
   return `Replaced ${plural(replacements, 'occurrence', 's')} in ${plural(files, 'file', 's')}.`;
+}
+
+/** The files a replace that failed part-way left as they were, each with its reason. */
+export function notChangedLines(failed: readonly ReplaceFailure[] | undefined): string[] {
+  return (failed ?? []).map((failure) => `${failure.file_relpath} was not changed: ${failure.reason}`);
 }

@@ -3,7 +3,7 @@
  * replacing (asking to save the open document first when it is in the set) and undo.
  */
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { failureText } from '../api/client';
+import { ApiFailure, failureText } from '../api/client';
 import {
   allSelections,
   chooseEverything,
@@ -104,11 +104,15 @@ export function useProjectSearch(props: ProjectSearchProps) {
     const paths = selections.map((selection) => selection.file_relpath);
     try {
       const done = await replaceInProject(current.projectPath, { query, replacement, case_sensitive, whole_word, selections });
-      setLastReplace({ result: done, paths });
-      latest.current.props.onFileModifiedByReplace(paths);
+      // A replace that failed part-way changed only some files: those are reloaded and undone.
+      const changed = done.files ?? paths;
+      setLastReplace({ result: done, paths: changed });
+      latest.current.props.onFileModifiedByReplace(changed);
       void search({ keepReplace: true });
     } catch (error) {
       setActionError(failureText(error, 'Replace failed.'));
+      // Without an answer nobody knows what was written: what is open is read again from disk.
+      if (error instanceof ApiFailure && error.status === undefined) latest.current.props.onFileModifiedByReplace(paths);
     }
     setWorking(false);
   }

@@ -243,7 +243,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
             // The open outline (note or form) must not keep the old text, or a save would write it back.
             if (update?.outlineReplaced) {
               planning.filesChanged([OUTLINE_RELPATH]);
-              void actions.reloadAfterReplace([OUTLINE_RELPATH]);
+              void actions.reloadAfterReplace([OUTLINE_RELPATH], 'the outline template you applied');
             }
             hide('projectSettings');
           }}
@@ -271,6 +271,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
           disk={state.conflict.disk}
           mine={state.editor && sameDocument(state.editorDoc, state.conflict.doc) ? state.editor.text() : (state.draft?.text ?? '')}
           fromSave={state.conflict.fromSave}
+          changedBy={state.conflict.changedBy}
           busy={resolving}
           onReload={() => void resolveConflict('reload')}
           onKeepMine={() => void resolveConflict('keep')}

@@ -217,11 +217,12 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
   }
 
   /**
-   * After a project-wide replace: the open chapter or note that it changed is read again, whichever
+   * After a project-wide replace (or another change the app made, named by `changedBy`): the open
+   * chapter or note that it changed is read again, whichever
    * view is shown; true when the shown document was reloaded. A document with edits not on disk
    * is never overwritten: the author gets the "Changed on disk" choices.
    */
-  async function reloadAfterReplace(relpaths: string[]): Promise<boolean> {
+  async function reloadAfterReplace(relpaths: string[], changedBy = 'Global Replace'): Promise<boolean> {
     const { project, generation, openChapter, openNote } = get();
     if (!project) return false;
     const touched: DocumentRef[] = [];
@@ -234,7 +235,7 @@ export function createDocumentActions(store: WorkspaceStore, questions: Question
         if (!stillOpen(generation) || !isOpenDocument(get(), doc)) continue;
         // Edits made since the replace was asked for are the author's: they choose, nothing is dropped.
         if (sameDocument(unsavedDocument(get()), doc)) {
-          store.update({ conflict: { doc, disk: disk.content, diskVersion: disk.version, fromSave: false } });
+          store.update({ conflict: { doc, disk: disk.content, diskVersion: disk.version, fromSave: false, changedBy } });
           continue;
         }
         const shown = sameDocument(shownDocument(get()), doc);

@@ -5,6 +5,7 @@ const docs = vi.hoisted(() => ({
   listChapters: vi.fn(),
   readDocument: vi.fn(),
   writeDocument: vi.fn(),
+  restoreDocumentVersion: vi.fn(),
 }));
 vi.mock('./documentsApi', async (original) => ({ ...(await original<object>()), ...docs }));
 const versions = vi.hoisted(() => ({ diskVersion: vi.fn() }));
@@ -40,6 +41,7 @@ beforeEach(() => {
   Object.values(docs).forEach((fn) => fn.mockReset());
   versions.diskVersion.mockReset();
   docs.writeDocument.mockImplementation(async (_k: string, _r: string, _f: string, content: string) => `v-${content}`);
+  docs.restoreDocumentVersion.mockImplementation(async (_k: string, _r: string, _f: string, content: string) => `v-${content}`);
 });
 
 describe('saving beside other editors', () => {
@@ -80,16 +82,17 @@ describe('saving beside other editors', () => {
     expect(store.get()).toMatchObject(expected);
   });
 
-  it('a restore is a save of the old text, asked first over unsaved edits', async () => {
+  it('a restore is a save of the old text, marked as a restore (no writing of the day), asked first over unsaved edits', async () => {
     const confirm = vi.fn(() => false);
     const { store, actions } = await open({ confirm });
     actions.markUnsaved();
     expect(await actions.restoreVersion('old text')).toBe(false);
-    expect(docs.writeDocument).not.toHaveBeenCalled();
+    expect(docs.restoreDocumentVersion).not.toHaveBeenCalled();
     confirm.mockReturnValue(true);
     const saves = store.get().saves;
     expect(await actions.restoreVersion('old text')).toBe(true);
-    expect(docs.writeDocument).toHaveBeenLastCalledWith('chapter', '/b', '01-one.md', 'old text', 'v-mine on disk');
+    expect(docs.restoreDocumentVersion).toHaveBeenLastCalledWith('chapter', '/b', '01-one.md', 'old text', 'v-mine on disk');
+    expect(docs.writeDocument).not.toHaveBeenCalled();
     expect(store.get()).toMatchObject({ chapterText: 'old text', unsaved: false, saves: saves + 1 });
   });
 });

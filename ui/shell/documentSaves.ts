@@ -6,7 +6,7 @@
  */
 import { changedOnDisk } from '../api/changedOnDisk';
 import type { DiskDocument } from './documentsApi';
-import { readDocument, writeDocument } from './documentsApi';
+import { readDocument, restoreDocumentVersion, writeDocument } from './documentsApi';
 import type { Questions } from './questions';
 import { diskVersion } from '../versions';
 import {
@@ -56,13 +56,13 @@ export function createDocumentSaves({ store, questions, stillOpen, showError, ta
    * Writes `written` as `target`, based on the version of its text of record (or `baseVersion`).
    * A refused save (the file changed) opens the conflict question and keeps the text unsaved.
    */
-  async function write(target: DocumentRef, written: string, baseVersion = recordVersion(get(), target.kind)) {
+  async function write(target: DocumentRef, written: string, baseVersion = recordVersion(get(), target.kind), send = writeDocument) {
     const { project, generation } = get();
     if (!project) return null;
     store.update({ error: null });
     saving++;
     try {
-      return await writeDocument(target.kind, project.root_path, target.filename, written, baseVersion);
+      return await send(target.kind, project.root_path, target.filename, written, baseVersion);
     } catch (error) {
       const disk = changedOnDisk(error);
       if (disk && stillOpen(generation) && isOpenDocument(get(), target)) {
@@ -160,7 +160,7 @@ export function createDocumentSaves({ store, questions, stillOpen, showError, ta
     const pending = unsavedDocument(state);
     if (pending && !questions.confirm(restoreQuestion(pending.title))) return false;
     const { generation } = state;
-    const version = await write(doc, content);
+    const version = await write(doc, content, undefined, restoreDocumentVersion);
     if (version === undefined) return false;
     if (stillOpen(generation) && isOpenDocument(get(), doc)) {
       takeLoaded(doc, { content, version }, { saves: get().saves + 1 });

@@ -42,14 +42,34 @@ export async function readDocument(kind: DocumentKind, folderPath: string, filen
  * Writes a document; with `baseVersion` the backend refuses (409) when the file on disk is no
  * longer that version. Resolves with the new version.
  */
-export async function writeDocument(
+export function writeDocument(
   kind: DocumentKind,
   folderPath: string,
   filename: string,
   content: string,
   baseVersion: string | null = null,
 ): Promise<string | null> {
-  const body = { folder_path: folderPath, filename, content, ...(baseVersion ? { base_version: baseVersion } : {}) };
+  return postDocument(kind, { folder_path: folderPath, filename, content, ...(baseVersion ? { base_version: baseVersion } : {}) });
+}
+
+/** Writes a version from the history back, as writeDocument does; it is no writing of the author's day. */
+export function restoreDocumentVersion(
+  kind: DocumentKind,
+  folderPath: string,
+  filename: string,
+  content: string,
+  baseVersion: string | null = null,
+): Promise<string | null> {
+  return postDocument(kind, {
+    folder_path: folderPath,
+    filename,
+    content,
+    restores_version: true,
+    ...(baseVersion ? { base_version: baseVersion } : {}),
+  });
+}
+
+async function postDocument(kind: DocumentKind, body: Record<string, unknown>): Promise<string | null> {
   const reply = await api.post<{ version?: unknown }>(`/api/documents/${kind}`, body, texts.save);
   return typeof reply?.version === 'string' ? reply.version : null;
 }

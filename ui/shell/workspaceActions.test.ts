@@ -302,7 +302,14 @@ describe('outline template and global replace', () => {
     actions.markUnsaved();
     docs.readDocument.mockResolvedValue(disk('replaced again'));
     expect(await actions.reloadAfterReplace(['manuscript/01-chapter-1.md'])).toBe(false);
-    expect(store.get()).toMatchObject({ chapterText: 'replaced', unsaved: true, conflict: { disk: 'replaced again', fromSave: false } });
+    expect(store.get()).toMatchObject({
+      chapterText: 'replaced',
+      unsaved: true,
+      conflict: { disk: 'replaced again', fromSave: false, changedBy: 'Global Replace' },
+    });
+    // The conflict names what changed the file: the app itself here, not another program.
+    expect(await actions.reloadAfterReplace(['manuscript/01-chapter-1.md'], 'the outline template you applied')).toBe(false);
+    expect(store.get().conflict?.changedBy).toBe('the outline template you applied');
   });
 });
 

@@ -26,6 +26,8 @@ export interface Conflict {
   diskVersion: string | null;
   /** True when a save was refused, false when the change was noticed while editing. */
   fromSave: boolean;
+  /** What changed the file, when the app did it itself ("Global Replace"); else another program. */
+  changedBy?: string;
 }
 
 /** Unsaved text of the open document, kept while another view is shown and its editor is gone. */

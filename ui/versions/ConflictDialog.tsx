@@ -16,6 +16,8 @@ export interface ConflictDialogProps {
   mine: string;
   /** True when a save was refused (rather than a change noticed while editing). */
   fromSave: boolean;
+  /** What changed the file when the app did it itself ("Global Replace"); else another program. */
+  changedBy?: string;
   busy: boolean;
   onReload(): void;
   onKeepMine(): void;
@@ -23,12 +25,12 @@ export interface ConflictDialogProps {
   onClose(): void;
 }
 
-export function conflictText(title: string, disk: string | null, fromSave: boolean): string {
-  const what = disk === null ? `"${title}" was deleted or moved on disk by another program.` : `"${title}" was changed on disk by another program.`;
+export function conflictText(title: string, disk: string | null, fromSave: boolean, changedBy = 'another program'): string {
+  const what = disk === null ? `"${title}" was deleted or moved on disk by ${changedBy}.` : `"${title}" was changed on disk by ${changedBy}.`;
   return `${what} ${fromSave ? 'Your text was not saved.' : 'Your unsaved edits are still here.'}`;
 }
 
-export function ConflictDialog({ title, disk, mine, fromSave, busy, onReload, onKeepMine, onClose }: ConflictDialogProps) {
+export function ConflictDialog({ title, disk, mine, fromSave, changedBy, busy, onReload, onKeepMine, onClose }: ConflictDialogProps) {
   const [comparing, setComparing] = useState(false);
   const footer = (
     <>
@@ -49,7 +51,7 @@ export function ConflictDialog({ title, disk, mine, fromSave, busy, onReload, on
   );
   return (
     <ModalFrame title="Changed on disk" closeTooltip="Decide later (your text stays unsaved)" onClose={onClose} footer={footer} width={comparing ? 'max-w-6xl' : 'max-w-xl'}>
-      <p className="text-sm">{conflictText(title, disk, fromSave)}</p>
+      <p className="text-sm">{conflictText(title, disk, fromSave, changedBy)}</p>
       {comparing && disk !== null ? (
         <div className="h-[60vh] overflow-hidden rounded border border-line">
           <DiffView before={disk} after={mine} beforeLabel="On disk" afterLabel="Your text" />

@@ -75,6 +75,23 @@ std::map<std::string, std::string> snapshot(const fs::path& folder,
   return files;
 }
 
+/// Every folder under a project that the service reads or writes below the top level.
+constexpr const char* kNestedFolders[] = {
+    "summaries/chapters", "summaries/scenes",   "profiles/character", "profiles/relationship",
+    "profiles/location",  "profiles/lore",      ".tessaly/history",   ".tessaly/snapshots",
+    ".tessaly/drafts",    "pipeline/archive",   "pipeline/snapshots", "pipeline/bible",
+    "pipeline/voice",     "pipeline/design",    "pipeline/prose",     "pipeline/reviews",
+    "pipeline/manifest",
+};
+/// Every file the service keeps in a project under a name of its own.
+constexpr const char* kKeptFiles[] = {
+    "notes/outline.md",           "notes/style-guide.md",      ".tessaly/progress.json",
+    ".tessaly/ai-ledger.jsonl",   "pipeline/run_state.json",   "pipeline/manuscript_ledger.json",
+    "dictionary.txt",
+};
+/// Text that lives only outside the projects; no reply may carry it.
+constexpr std::string_view kOutsideText = "the author's own file";
+
 class EveryRoute : public ::testing::TestWithParam<core::Route> {
  protected:
   void SetUp() override {
@@ -124,6 +141,28 @@ class EveryRoute : public ::testing::TestWithParam<core::Route> {
       fs::create_directory_symlink(outside, linked / sub);
     }
     fs::create_symlink(outside / "secret.md", outside / "secret-link.md");
+
+    // A project whose every nested folder, and every file the service keeps, is a link to the
+    // author's other folders and files: nothing is read, listed or written through them.
+    write_text(outside / "elsewhere" / "kael.md",
+               "---\nname: the author's own file\nrole: the author's own file\n---\n## Notes\nthe author's own file\n");
+    write_text(outside / "elsewhere" / "01-one.md", "# One\n\nthe author's own file\n");
+    deep = create_project("Deep");
+    ASSERT_EQ(service
+                  .post("/api/documents/create-chapter",
+                        {{"folder_path", deep.string()}, {"title", "One"}})
+                  .status,
+              200);
+    for (const char* sub : kNestedFolders) {
+      fs::remove_all(deep / sub);
+      fs::create_directories((deep / sub).parent_path());
+      fs::create_directory_symlink(outside / "elsewhere", deep / sub);
+    }
+    for (const char* file : kKeptFiles) {
+      fs::remove(deep / file);
+      fs::create_directories((deep / file).parent_path());
+      fs::create_symlink(outside / "secret.md", deep / file);
+    }
 
     auto series = service.post("/api/series/create", {{"name", "Saga"}, {"folder_path", ""}});
     ASSERT_EQ(series.status, 200) << series.detail();
@@ -175,6 +214,7 @@ class EveryRoute : public ::testing::TestWithParam<core::Route> {
         (outside / "missing" / "deeper").string(),
         (root / "manuscript" / ".." / ".." / "outside").string(),
         linked.string(),
+        deep.string(),
         (linked / "manuscript" / "secret.md").string(),
         (root / "manuscript" / "02-link.md").string(),
         (root / "manuscript" / "03-fifo.md").string(),
@@ -255,6 +295,9 @@ class EveryRoute : public ::testing::TestWithParam<core::Route> {
   void expect_calm(const Reply& reply, const std::string& what) {
     EXPECT_TRUE(reply.status >= 200 && reply.status < 500)
         << what << " → " << reply.status << " " << reply.detail();
+    EXPECT_EQ(reply.body.dump().find(kOutsideText), std::string::npos)
+        << what << " → a reply carries text read outside the project: "
+        << reply.body.dump().substr(0, 300);
     if (reply.status >= 400) {
       EXPECT_FALSE(reply.detail().empty()) << what << " → " << reply.status << " without a detail";
     }
@@ -270,7 +313,7 @@ class EveryRoute : public ::testing::TestWithParam<core::Route> {
 
   FakeProvider fake;
   TestService service;
-  fs::path outside, root, linked, series_root;
+  fs::path outside, root, linked, deep, series_root;
   std::vector<fs::path> allowed;
   std::map<std::string, std::string> before;
 };

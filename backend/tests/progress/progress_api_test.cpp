@@ -217,7 +217,7 @@ TEST_F(ProgressApi, WordsAndTasksOfTheDay) {
   EXPECT_EQ(first["today_local_date"], "2025-02-26");
   EXPECT_EQ(first["today_words"], 0);
 
-  create_chapter("One");  // "# One" counts two words, as in the editor's header
+  create_chapter("One");  // the heading was there before: only the words typed under it count
   save_chapter("01-one.md", "# One\n\n" + words(298));
   save_chapter("01-one.md", "# One\n\n" + words(298));
   ASSERT_EQ(service.post("/api/documents/note", {{"folder_path", root.string()},
@@ -226,7 +226,7 @@ TEST_F(ProgressApi, WordsAndTasksOfTheDay) {
                 .status,
             200);
   json today = daily();
-  EXPECT_EQ(today["today_words"], 300);
+  EXPECT_EQ(today["today_words"], 298);
   EXPECT_EQ(today["today_tasks"], json::parse(R"([
       {"file_relpath": "manuscript/01-one.md", "reason": "save"},
       {"file_relpath": "notes/style-guide.md", "reason": "save"}])"));
@@ -235,10 +235,10 @@ TEST_F(ProgressApi, WordsAndTasksOfTheDay) {
                         progress::kAdvisorDefaultTask);
   EXPECT_EQ(daily()["today_tasks"].size(), 3u);
 
-  set_time(at(2025, 2, 27, 9));  // a new day starts from the 300 words of the last
+  set_time(at(2025, 2, 27, 9));  // a new day starts at nothing written
   save_chapter("01-one.md", "# One\n\nGone.");
   json cut = daily();
-  EXPECT_EQ(cut["today_words"], 0);  // deletions never go below zero
+  EXPECT_EQ(cut["today_words"], 1);  // one word written; the cut takes nothing away
   EXPECT_EQ(cut["today_tasks"].size(), 1u);
 }
 
@@ -250,7 +250,7 @@ TEST_F(ProgressApi, NightOwlWordsCountForTheDayBefore) {
   save_chapter("01-one.md", words(100));
   json owl = daily();
   EXPECT_EQ(owl["today_local_date"], "2025-02-28");
-  EXPECT_EQ(owl["today_words"], 98);  // the two words of the heading were already there
+  EXPECT_EQ(owl["today_words"], 100);  // the heading it replaced takes nothing away
 
   set_settings({{"day_rollover_hour", 0}});
   json midnight = daily();
@@ -290,6 +290,72 @@ TEST_F(ProgressApi, SevenDaysAcrossAMonthEnd) {
     EXPECT_EQ(history[i]["hit"], hits[i]);
   }
   EXPECT_EQ(history[3]["tasks"], 1);
+}
+
+TEST_F(ProgressApi, TodaysWordsAreTheWordsTheAuthorWrote) {
+  set_settings({{"writing_skill_level", "newbie"}});  // 500 words, 1 task
+  create_chapter("One");
+  create_chapter("Two");
+  // A chapter written on an earlier day (by another program, so no save of today counts it).
+  write_text(manuscript() / "02-two.md", "# Two\n\n" + words(3000) + "\n");
+
+  save_chapter("01-one.md", "# One\n\n" + words(600) + "\n");
+  save_chapter("02-two.md", "# Two\n\n");  // cutting a whole chapter takes nothing away
+  EXPECT_EQ(daily()["today_words"], 600);
+
+  // Markup is no writing: headings, rules, scene breaks, list markers, loose emphasis marks.
+  save_chapter("02-two.md", "# Two\n\n##\n\n> \n\n* * *\n\n---\n\n- \n1. \n** __\n");
+  // The heading moved is no new writing; "w1" written once more counts once; a non-breaking
+  // space separates words as a space does.
+  save_chapter("01-one.md", words(600) + "\n\n# One\nw1 new\u00a0words\n");
+  EXPECT_EQ(daily()["today_words"], 603);
+
+  // A replace across the project and a restored version are not the author's writing.
+  ASSERT_EQ(service.post("/api/search/find", {{"project_path", root.string()}, {"query", "new"}})
+                .status,
+            200);
+  auto replaced = service.post("/api/search/replace",
+                               {{"project_path", root.string()},
+                                {"query", "new"},
+                                {"replacement", "fresh and bright"},
+                                {"selections", {{{"file_relpath", "manuscript/01-one.md"},
+                                                 {"hit_indices", {0}}}}}});
+  ASSERT_EQ(replaced.status, 200) << replaced.detail();
+  auto restored = service.post("/api/documents/chapter", {{"folder_path", root.string()},
+                                                          {"filename", "02-two.md"},
+                                                          {"content", "# Two\n\n" + words(3000)},
+                                                          {"restores_version", true}});
+  ASSERT_EQ(restored.status, 200) << restored.detail();
+  json today = daily();
+  EXPECT_EQ(today["today_words"], 603);
+  EXPECT_EQ(today["sparkline_7day"][6]["hit"], true);
+
+  // A past day keeps the targets it had: a higher level the next day does not take its hit away.
+  set_time(at(2025, 2, 27, 9));
+  set_settings({{"writing_skill_level", "professional"}});
+  json next = daily();
+  EXPECT_EQ(next["word_target"], 10000);
+  EXPECT_EQ(next["sparkline_7day"][5]["words"], 603);
+  EXPECT_EQ(next["sparkline_7day"][5]["hit"], true);
+  EXPECT_EQ(next["sparkline_7day"][6]["hit"], false);
+}
+
+TEST_F(ProgressApi, LedgersOfEarlierVersionsReadTheSame) {
+  // The day's words were the book's growth then, and no targets were kept with the days.
+  write_text(root / ".tessaly" / "progress.json", R"({"version": 1, "last_words": 2400, "days": [
+      {"date": "2025-02-24", "start_words": 100, "words": 1300, "tasks": [
+          {"file_relpath": "manuscript/01-one.md", "reason": "save"},
+          {"file_relpath": "notes/a.md", "reason": "save"}]},
+      {"date": "2025-02-25", "start_words": 1400, "words": 1000, "tasks": []}]})");
+  json history = daily()["sparkline_7day"];  // novice: 1,250 words and 2 tasks
+  EXPECT_EQ(history[4], json::parse(R"({"local_date": "2025-02-24", "words": 1300, "tasks": 2,
+                                        "hit": true})"));
+  EXPECT_EQ(history[5], json::parse(R"({"local_date": "2025-02-25", "words": 1000, "tasks": 0,
+                                        "hit": false})"));
+  create_chapter("One");
+  save_chapter("01-one.md", words(10));
+  EXPECT_EQ(daily()["today_words"], 10);
+  EXPECT_EQ(daily()["sparkline_7day"][4]["words"], 1300);
 }
 
 TEST_F(ProgressApi, LedgerSurvivesACrashAndABadFile) {

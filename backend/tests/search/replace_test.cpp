@@ -1,5 +1,10 @@
-// Replace and restore: round trips through snapshots, the stale-hit refusal, pruning, and
-// snapshot paths confined to the project's snapshot folder.
+// Replace and restore: round trips through snapshots, the stale-hit refusal, a replace failing
+// part-way, pruning, and snapshot paths confined to the project's snapshot folder.
+#include <cerrno>
+#include <fstream>
+
+#include "core/atomic_file.hpp"
+#include "core/file_errors.hpp"
 #include "support/project_fixture.hpp"
 
 namespace tessaly::testing {
@@ -88,6 +93,87 @@ TEST_F(ReplaceApi, StaleHitsAreRefusedAndNothingIsWritten) {
                     "ran")
                 .status,
             409);
+}
+
+/// Makes every write into `folder` fail as an unwritable folder would (the hook runs before a
+/// write's rename; the temp file is removed as a failed write removes it).
+void refuse_writes_into(const fs::path& folder) {
+  core::testing::set_before_rename_hook([folder] {
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (core::is_temp_file_name(entry.path().filename().string())) {
+        fs::remove(entry.path());
+        throw core::file_error(EACCES, folder, core::FileAction::kSave);
+      }
+  });
+}
+
+TEST_F(ReplaceApi, AReplaceFailingPartWayNamesWhatItChangedAndUndoesThatOnly) {
+  write_text(root / "notes" / "den.md", "a fox den\n");
+  const json selections =
+      json::array({{{"file_relpath", "manuscript/01-a.md"}, {"hit_indices", {0, 2}}},
+                   {{"file_relpath", "notes/den.md"}, {"hit_indices", {0}}},
+                   {{"file_relpath", "manuscript/02-b.md"}, {"hit_indices", {0}}}});
+
+  // The notes folder cannot be written: the chapters are still replaced, the note is named.
+  ASSERT_EQ(find().status, 200);
+  refuse_writes_into(root / "notes");
+  auto partly = replace(selections);
+  core::testing::set_before_rename_hook({});
+  ASSERT_EQ(partly.status, 200) << partly.detail();
+  EXPECT_EQ(partly.body["files"], json({"manuscript/01-a.md", "manuscript/02-b.md"}));
+  EXPECT_EQ(partly.body["files_modified"], 2);
+  EXPECT_EQ(partly.body["replacements_made"], 3);
+  ASSERT_EQ(partly.body["failed"].size(), 1u);
+  EXPECT_EQ(partly.body["failed"][0]["file_relpath"], "notes/den.md");
+  EXPECT_NE(partly.body["failed"][0]["reason"].get<std::string>().find("permission denied"),
+            std::string::npos);
+  EXPECT_EQ(read_text(root / "notes" / "den.md"), "a fox den\n");
+  EXPECT_EQ(read_text(manuscript() / "02-b.md"), "No match here.\r\nwolf\r\n");
+
+  // Undo puts back the files that were changed, and names only those.
+  write_text(root / "notes" / "den.md", "the author's own note\n");
+  auto undone = restore(partly.body["snapshot_dir"].get<std::string>());
+  ASSERT_EQ(undone.status, 200) << undone.detail();
+  EXPECT_EQ(undone.body["files"], json({"manuscript/01-a.md", "manuscript/02-b.md"}));
+  EXPECT_EQ(read_text(manuscript() / "01-a.md"), "The fox ran.\nA fox, a Fox.\n");
+  EXPECT_EQ(read_text(manuscript() / "02-b.md"), "No match here.\r\nfox\r\n");
+  EXPECT_EQ(read_text(root / "notes" / "den.md"), "the author's own note\n");
+
+  // Another program writes a chapter while the replace runs: its text stays, and it is named.
+  write_text(root / "notes" / "den.md", "a fox den\n");
+  ASSERT_EQ(find().status, 200);
+  bool wrote = false;
+  core::testing::set_before_rename_hook([&] {
+    if (!std::exchange(wrote, true)) std::ofstream(manuscript() / "02-b.md") << "fox, by a sync tool\n";
+  });
+  auto raced = replace(selections);
+  core::testing::set_before_rename_hook({});
+  ASSERT_EQ(raced.status, 200) << raced.detail();
+  EXPECT_EQ(raced.body["files"], json({"manuscript/01-a.md", "notes/den.md"}));
+  ASSERT_EQ(raced.body["failed"].size(), 1u);
+  EXPECT_EQ(raced.body["failed"][0]["file_relpath"], "manuscript/02-b.md");
+  EXPECT_NE(raced.body["failed"][0]["reason"].get<std::string>().find("changed on disk"),
+            std::string::npos);
+  EXPECT_EQ(read_text(manuscript() / "02-b.md"), "fox, by a sync tool\n");
+  EXPECT_EQ(read_text(root / "notes" / "den.md"), "a wolf den\n");
+}
+
+TEST_F(ReplaceApi, AReplaceThatChangesNoFileIsRefusedAndKeepsNoSnapshot) {
+  ASSERT_EQ(find().status, 200);
+  const size_t snapshots = snapshot_count();
+  refuse_writes_into(manuscript());
+  auto refused = replace(json::array({{{"file_relpath", "manuscript/01-a.md"}, {"hit_indices", {0}}},
+                                      {{"file_relpath", "manuscript/02-b.md"}, {"hit_indices", {0}}}}));
+  core::testing::set_before_rename_hook({});
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_EQ(refused.detail().rfind("Nothing was replaced. manuscript/01-a.md: ", 0), 0u)
+      << refused.detail();
+  EXPECT_NE(refused.detail().find("1 more files"), std::string::npos) << refused.detail();
+  EXPECT_EQ(refused.body["failed"].size(), 2u);
+  EXPECT_EQ(refused.body["files"], json::array());
+  EXPECT_EQ(snapshot_count(), snapshots);
+  EXPECT_EQ(read_text(manuscript() / "01-a.md"), "The fox ran.\nA fox, a Fox.\n");
+  EXPECT_EQ(read_text(manuscript() / "02-b.md"), "No match here.\r\nfox\r\n");
 }
 
 TEST_F(ReplaceApi, KeepsTheNewestTwentySnapshots) {

@@ -21,7 +21,7 @@ const progressBar = (page) => page.getByTitle('Click to expand the project compl
 
 journey('the progress panel after writing 300 words, and after another view and back', async ({ page, backend }) => {
   const { record, chapter } = await openProject(page, backend, 'Long Tide');
-  await seeText(page, '2 / 90,000 words'); // the panel looked once the project opened
+  await seeText(page, '1 / 90,000 words'); // "# Arrival": the heading's mark is not a word
   await typeInEditor(page, '\n\n');
   await page.keyboard.insertText(words(300));
   await page.keyboard.press('Control+s');
@@ -33,7 +33,7 @@ journey('the progress panel after writing 300 words, and after another view and 
   check((await today.innerText()).includes('1 / 2 tasks'), await today.innerText());
   await seeText(page, `manuscript/${chapter.filename} (save)`);
   await seeText(page, 'Today (novice)');
-  await seeText(page, '302 / 90,000 words');
+  await seeText(page, '301 / 90,000 words');
   const cells = page.getByTestId('progress-week').locator('span');
   check((await cells.count()) === 7, 'seven days');
   check((await cells.nth(6).getAttribute('class')).includes('border-brand'), 'today is the last cell');

@@ -90,3 +90,77 @@ journey('the open chapter with unsaved edits asks first: Cancel writes nothing, 
   check((await page.getByTestId('save-state').innerText()).trim() === 'Saved', 'no unsaved mark after the reload');
   await seeText(page, '1 match in 1 file · 1 selected');
 });
+
+/** Presses Tab (or `key`) until the focused element matches `selector` (and `text`, when given). */
+async function tabTo(page, selector, text, key = 'Tab') {
+  const focused = () =>
+    page.evaluate(
+      ([s, t]) => {
+        const node = document.activeElement?.closest(s);
+        return Boolean(node) && (t === undefined || node.textContent.trim() === t);
+      },
+      [selector, text],
+    );
+  const inEditor = () => page.evaluate(() => Boolean(document.activeElement?.closest('.cm-content')));
+  for (let presses = 0; presses < 400; presses++) {
+    if (await focused()) return;
+    // Tab indents in the editor; Escape first lets the next Tab move the focus on.
+    if (await inEditor()) await page.keyboard.press('Escape');
+    await page.keyboard.press(key);
+  }
+  const last = await page.evaluate(() => document.activeElement?.outerHTML.slice(0, 200));
+  check(false, `Tab never reached ${selector} ${text ?? ''}; the focus is on ${last}`);
+}
+
+journey('a draft kept while Outline or Characters is shown is part of the save question; nothing typed is lost', async ({ page, backend }) => {
+  const record = await openProjectWithChapters(page, backend, 'Night Walk', {
+    '01-den.md': '# Den\n\nThe fox slept.\n',
+    '02-field.md': '# Field\n\nOne fox here.\n',
+  });
+  const den = join(record.root_path, 'manuscript', '01-den.md');
+  const field = join(record.root_path, 'manuscript', '02-field.md');
+  await page.locator('.cm-content').waitFor();
+
+  const rounds = [
+    // The planning screen keeps the navigator; the profiles screen has its own way back.
+    { view: 'Outline', typed: 'The fox came back.', find: 'fox', replace: 'wolf', back: ['button', 'Den'] },
+    { view: 'Characters', typed: 'A wolf howled.', find: 'wolf', replace: 'hound', back: ['button[title^="Return to the writing"]'] },
+  ];
+  for (const { view, typed, find, replace, back } of rounds) {
+    await tabTo(page, '.cm-content');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(`\n${typed}`);
+    await seeText(page, 'Unsaved changes');
+    await tabTo(page, 'button', view);
+    await page.keyboard.press('Enter');
+    await poll(() => page.locator('.cm-content').count(), (n) => n === 0, { what: `the ${view} view` });
+
+    await page.keyboard.press('Control+Shift+F');
+    await dialog(page).waitFor();
+    await page.keyboard.type(find);
+    await page.keyboard.press('Tab');
+    await tabTo(page, 'input[aria-label="Replace with"]');
+    await page.keyboard.type(replace);
+    await seeText(page, '2 matches in 2 files · 2 selected');
+    await tabTo(page, 'button', 'Replace All (2)');
+    await page.keyboard.press('Enter');
+    await seeText(page, 'manuscript/01-den.md has edits that are not saved yet and is in the replace set. Save first, so that the replace keeps them.');
+    await screenshot(page, `search-draft-question-${view}`);
+    check((await fileText(den)).includes(typed) === false, 'nothing saved before the answer');
+    await tabTo(page, 'button', 'Save & Continue');
+    await page.keyboard.press('Enter');
+    await seeText(page, 'Replaced 2 occurrences in 2 files.');
+    await fileText(den, (text) => text.endsWith(`\n${typed}`) && !text.includes(`The ${find} slept.`), 'the draft saved, then replaced');
+    await fileText(field, (text) => text === `# Field\n\nOne ${replace} here.\n`, 'the other chapter replaced');
+    await page.keyboard.press('Escape');
+    await poll(() => dialog(page).count(), (n) => n === 0, { what: 'the dialog to close' });
+
+    // Back in the chapter: the typed line and the replaced words, nothing unsaved.
+    await tabTo(page, back[0], back[1], 'Shift+Tab');
+    await page.keyboard.press('Enter');
+    await poll(() => editorText(page), (text) => text.includes(typed) && text.includes(`The ${replace} slept.`), {
+      what: 'the chapter with the typed line and the replaced word',
+    });
+    check((await page.getByTestId('save-state').innerText()).trim() === 'Saved', 'nothing left unsaved');
+  }
+});

@@ -150,7 +150,9 @@ journey('project settings: save, the guide follows unsaved choices, template app
   await poll(() => settings.count(), (n) => n === 0, { what: 'the dialog to close after applying' });
 
   await fileText(outlinePath, (text) => text.includes('Seven-Point Structure'), 'the short story scaffold');
-  // The outline held unsaved edits: they are never dropped without the author's word.
+  // The outline held unsaved edits: they are never dropped without the author's word, and the
+  // question names what changed the file.
+  await seeText(page, '"Outline" was changed on disk by the outline template you applied. Your unsaved edits are still here.');
   await page.getByRole('dialog', { name: 'Changed on disk' }).getByRole('button', { name: 'Reload from disk' }).click();
   await poll(() => editorText(page), (text) => text.includes('Seven-Point Structure') && !text.includes('OLD DRAFT LINE'), {
     what: 'the editor to show the new outline',
