@@ -25,17 +25,17 @@ using nlohmann::json;
 // The sizes below follow what each phase sends: its templates, the book's material (concept,
 // format rules, outline: their real sizes once the bible has written them), the chapter it works
 // on, and the reply it asks for.
-constexpr long long kCharsPerWord = 6;       // a word and the space after it
+constexpr long long kCharsPerWord = 6;  // a word and the space after it
 constexpr long long kCharsPerToken = 4;
 constexpr long long kOutlineCharsPerChapter = 240;  // a title and a one-line summary
-constexpr long long kMaterialChars = 2'000;  // concept and format rules before they exist
+constexpr long long kMaterialChars = 2'000;         // concept and format rules before they exist
 constexpr long long kVoiceSpecChars = 1'000;
 constexpr long long kPlanChars = 1'600;
 constexpr long long kFindingsChars = 2'000;
 constexpr long long kPreviousEndingChars = 2'500;
 constexpr long long kOutlineReplyTokensPerChapter = 60;
 constexpr long long kShortReplyTokens = 400;
-constexpr long long kWordsPerPart = 2'500;        // the writer writes longer chapters in parts
+constexpr long long kWordsPerPart = 2'500;           // the writer writes longer chapters in parts
 constexpr long long kManuscriptPartChars = 120'000;  // the adversarial reader's part
 
 struct BookShape {
@@ -64,7 +64,8 @@ std::vector<PlannedCalls> book_plan(std::string_view phase, const BookShape& boo
   if (phase == "editorial_lock") return {{1, material, outline_reply}};
   if (phase == "adversarial") {
     const long long chars = book.book_words * kCharsPerWord;
-    const long long parts = std::max(1LL, (chars + kManuscriptPartChars - 1) / kManuscriptPartChars);
+    const long long parts =
+        std::max(1LL, (chars + kManuscriptPartChars - 1) / kManuscriptPartChars);
     return {{parts, chars / parts + kMaterialChars, 800}};
   }
   return {};
@@ -110,8 +111,8 @@ BookShape shape_of(const fs::path& root, const RunState& state, bool remaining) 
   return book;
 }
 
-json phase_estimate(ai::AiService& ai, const PhaseInfo& phase, const std::vector<PlannedCalls>& plan,
-                    const std::optional<std::string>& routed,
+json phase_estimate(ai::AiService& ai, const PhaseInfo& phase,
+                    const std::vector<PlannedCalls>& plan, const std::optional<std::string>& routed,
                     const std::optional<std::string>& project_default) {
   json out;
   try {
@@ -120,7 +121,7 @@ json phase_estimate(ai::AiService& ai, const PhaseInfo& phase, const std::vector
     // No model is set up for this phase: the run would stop there, so the price is unknown.
     long long calls = 0;
     for (const auto& part : plan) calls += part.count;
-    out = {{"model", nullptr}, {"calls", calls},     {"prompt_tokens", 0},
+    out = {{"model", nullptr},       {"calls", calls},      {"prompt_tokens", 0},
            {"completion_tokens", 0}, {"cost_usd", nullptr}, {"local", false}};
   }
   out["phase"] = phase.key;
@@ -159,8 +160,8 @@ json estimate_run(ai::AiService& ai, const fs::path& root) {
       plan = book_plan(phase.key, book);
     }
     if (plan.empty()) continue;
-    json estimate = phase_estimate(ai, phase, plan, routed_model(settings, phase.key),
-                                   project_default);
+    json estimate =
+        phase_estimate(ai, phase, plan, routed_model(settings, phase.key), project_default);
     for (const char* key : {"calls", "prompt_tokens", "completion_tokens"})
       total[key] = total[key].get<long long>() + estimate[key].get<long long>();
     if (estimate["cost_usd"].is_null() || total["cost_usd"].is_null())

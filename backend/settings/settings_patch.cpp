@@ -82,12 +82,12 @@ std::map<std::string, ModelPrice> incoming_prices(const json& item, const std::s
     const std::string at = fmt::format("{}.{}", field, model);
     if (name.empty() || !price.is_object())
       throw unprocessable(fmt::format(
-          "'{}' must name each model with its input and output price per million tokens.",
-          field));
+          "'{}' must name each model with its input and output price per million tokens.", field));
     auto input = core::nullable_amount(price, "input", at);
     auto output = core::nullable_amount(price, "output", at);
     if (!input || !output)
-      throw unprocessable(fmt::format("The field '{}' needs both an input and an output price.", at));
+      throw unprocessable(
+          fmt::format("The field '{}' needs both an input and an output price.", at));
     out[name] = {*input, *output};
   }
   return out;

@@ -235,11 +235,12 @@ TEST_F(SpendApi, PricesTypedInAProvidersCardPriceItsModelsWhereTheCatalogueHasNo
       openai["model_prices"] = prices;
       deepseek["model_prices"] = {{"deepseek-chat", {{"input", 9}, {"output", 9}}}};
     }
-    json list = json::array(
-        {{{"id", "openrouter"},
-          {"label", "OpenRouter"},
-          {"base_url", openrouter ? fake.base_url() : "https://openrouter.ai/api/v1"}},
-         openai, deepseek});
+    json list =
+        json::array({{{"id", "openrouter"},
+                      {"label", "OpenRouter"},
+                      {"base_url", openrouter ? fake.base_url() : "https://openrouter.ai/api/v1"}},
+                     openai,
+                     deepseek});
     json patch = {{"providers", list}};
     if (openrouter) patch["openrouter_api_key"] = kOpenRouterKey;
     return service.put("/api/settings", patch);

@@ -163,8 +163,10 @@ TEST(BuiltinGuide, AnswersTheQuestionsAuthorsAsk) {
     ASSERT_FALSE(chosen.empty()) << c.question;
     EXPECT_EQ(guide.sections()[chosen.front()].page, c.page) << c.question;
   }
-  const auto chapters = choose_sections(guide, help_query("Where are my chapters stored on disk?", {}), 4);
-  EXPECT_EQ(guide.sections()[chapters.front()].heading, "Where your chapters and books are stored on disk");
+  const auto chapters =
+      choose_sections(guide, help_query("Where are my chapters stored on disk?", {}), 4);
+  EXPECT_EQ(guide.sections()[chapters.front()].heading,
+            "Where your chapters and books are stored on disk");
 }
 
 }  // namespace

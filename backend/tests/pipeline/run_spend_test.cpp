@@ -12,9 +12,8 @@ class RunSpendTest : public PipelineTest {
  protected:
   /// Every phase on a priced model, reached through OpenRouter on the fake.
   void use_priced_models() {
-    json providers = json::array({{{"id", "openrouter"},
-                                   {"label", "OpenRouter"},
-                                   {"base_url", fake.base_url()}}});
+    json providers = json::array(
+        {{{"id", "openrouter"}, {"label", "OpenRouter"}, {"base_url", fake.base_url()}}});
     auto reply = service.put("/api/settings", {{"providers", providers},
                                                {"openrouter_api_key", "sk-or-v1-test-key"},
                                                {"writer_model", "deepseek/deepseek-chat"},
@@ -59,9 +58,9 @@ TEST_F(RunSpendTest, AScriptedRunCostsWithinTwiceItsEstimate) {
   EXPECT_EQ(before["from_outline"], true);
   EXPECT_EQ(before["chapters"], 3);
   EXPECT_EQ(before["words"], 3 * kTarget);
-  EXPECT_EQ(phases_of(before), (std::vector<std::string>{"voice", "editorial_lock", "architect",
-                                                         "writer", "critics", "editorial",
-                                                         "adversarial"}));
+  EXPECT_EQ(phases_of(before),
+            (std::vector<std::string>{"voice", "editorial_lock", "architect", "writer", "critics",
+                                      "editorial", "adversarial"}));
   EXPECT_EQ(before["phases"][0]["model"], "deepseek/deepseek-chat");
   EXPECT_EQ(before["phases"][4]["calls"], 3 * 5) << "five critics a chapter";
   const double estimated = before["total"]["cost_usd"].get<double>();
@@ -105,8 +104,9 @@ TEST_F(RunSpendTest, APhaseOnAModelWithoutAPriceMakesTheTotalUnknown) {
 
 TEST_F(RunSpendTest, ABudgetReachedMidRunStopsTheRunAtThatPhaseUntilTheAuthorSaysYes) {
   use_priced_models();
-  ASSERT_EQ(service.put("/api/projects/settings",
-                        {{"root_path", root.string()}, {"ai_monthly_budget_usd", 0.1}})
+  ASSERT_EQ(service
+                .put("/api/projects/settings",
+                     {{"root_path", root.string()}, {"ai_monthly_budget_usd", 0.1}})
                 .status,
             200);
   ASSERT_EQ(start().status, 200);
@@ -118,7 +118,8 @@ TEST_F(RunSpendTest, ABudgetReachedMidRunStopsTheRunAtThatPhaseUntilTheAuthorSay
   // author's yes, as here.
   FakeStep candidates;
   candidates.content =
-      json({{"candidates", {{{"name", "Salt"}, {"description", "Spare"}, {"sample", "The lamp."}}}}})
+      json(
+          {{"candidates", {{{"name", "Salt"}, {"description", "Spare"}, {"sample", "The lamp."}}}}})
           .dump();
   candidates.prompt_tokens = 1'000'000;
   candidates.completion_tokens = 1;
@@ -134,9 +135,9 @@ TEST_F(RunSpendTest, ABudgetReachedMidRunStopsTheRunAtThatPhaseUntilTheAuthorSay
 
   // The author's yes resumes the phase from the reply already paid for.
   fake.reply(json({{"review", "Salt."}, {"chosen", "Salt"}, {"voice_spec", "Spare."}}).dump());
-  auto resumed = service.post("/api/pipeline/advance-phase", {{"project_path", root.string()},
-                                                              {"instructions", ""},
-                                                              {"confirm_spend", true}});
+  auto resumed = service.post(
+      "/api/pipeline/advance-phase",
+      {{"project_path", root.string()}, {"instructions", ""}, {"confirm_spend", true}});
   ASSERT_EQ(resumed.status, 200) << resumed.detail();
   EXPECT_EQ(resumed.body["phase"], "voice");
   EXPECT_EQ(fake.received("chat").size(), 3u);
