@@ -9,6 +9,7 @@ packages=(
   build-essential cmake pkg-config git
   libcpp-httplib-dev libssl-dev nlohmann-json3-dev libcurl4-openssl-dev libyaml-cpp-dev
   libxxhash-dev libsimdjson-dev libcmark-dev cmark libzip-dev zipcmp zipmerge ziptool libpugixml-dev libfmt-dev
+  libsqlite3-dev
   libsecret-1-dev libgtk-3-dev libwebkit2gtk-4.1-dev libpango1.0-dev libcairo2-dev
   webkit2gtk-driver
   libgtest-dev libgmock-dev libbenchmark-dev

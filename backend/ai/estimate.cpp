@@ -17,9 +17,10 @@ long long tokens_of_chars(long long chars) { return (chars + 3) / 4; }
 }  // namespace
 
 nlohmann::json estimate_cost(AiService& ai, const std::optional<std::string>& model,
-                             const std::vector<PlannedCalls>& plan) {
+                             const std::vector<PlannedCalls>& plan,
+                             const std::optional<std::string>& project_default) {
   const settings::AppSettings s = ai.settings().load();
-  const std::string model_id = choose_model(model, std::nullopt, s);
+  const std::string model_id = choose_model(model, project_default, s);
   const RoutedModel routed = route_model(s, ai.keys(), model_id);
   TokenUsage usage;
   long long calls = 0;

@@ -23,9 +23,11 @@ struct PlannedCalls {
 /// Tokens a request's instructions and context add beyond its text.
 inline constexpr long long kInstructionTokens = 600;
 
-/// The estimate for the model the request names, else the global default: {model, calls,
-/// prompt_tokens, completion_tokens, cost_usd (null when the price is unknown), local}.
+/// The estimate for the model the request names, else the project's default, else the global
+/// default: {model, calls, prompt_tokens, completion_tokens, cost_usd (null when the price is
+/// unknown), local}.
 nlohmann::json estimate_cost(AiService& ai, const std::optional<std::string>& model,
-                             const std::vector<PlannedCalls>& plan);
+                             const std::vector<PlannedCalls>& plan,
+                             const std::optional<std::string>& project_default = std::nullopt);
 
 }  // namespace tessaly::ai

@@ -223,13 +223,28 @@ std::vector<ModelInfo> ModelCatalog::list() {
 
 std::optional<double> ModelCatalog::cost_usd(const RoutedModel& model, const TokenUsage& usage) {
   if (model.local) return 0.0;
+  auto price = catalogue_price(model.model_id);
+  if (!price && !model.provider_id.empty()) price = typed_price(model);
+  if (!price) return std::nullopt;
+  return (usage.prompt_tokens * price->input + usage.completion_tokens * price->output) / 1e6;
+}
+
+std::optional<settings::ModelPrice> ModelCatalog::catalogue_price(const std::string& model_id) {
   const auto router = openrouter_models();
   if (!router) return std::nullopt;
   auto it = std::find_if(router->begin(), router->end(),
-                         [&](const ModelInfo& m) { return m.id == model.model_id; });
+                         [&](const ModelInfo& m) { return m.id == model_id; });
   if (it == router->end() || !it->input_price || !it->output_price) return std::nullopt;
-  return (usage.prompt_tokens * *it->input_price + usage.completion_tokens * *it->output_price) /
-         1e6;
+  return settings::ModelPrice{*it->input_price, *it->output_price};
+}
+
+std::optional<settings::ModelPrice> ModelCatalog::typed_price(const RoutedModel& model) const {
+  const settings::AppSettings s = settings_.load();
+  const settings::ProviderConfig* provider = s.provider(model.provider_id);
+  if (!provider) return std::nullopt;
+  auto it = provider->model_prices.find(model.provider_model);
+  if (it == provider->model_prices.end()) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace tessaly::ai

@@ -12,6 +12,7 @@
 
 #include "ai/model_routing.hpp"
 #include "ai/provider_client.hpp"
+#include "settings/app_settings.hpp"
 
 namespace tessaly::settings {
 class SettingsStore;
@@ -46,7 +47,8 @@ class ModelCatalog {
 
   /// Configured providers' models first (settings order), then OpenRouter's; ids are unique.
   std::vector<ModelInfo> list();
-  /// The estimated cost of a reply in US dollars; nullopt when the model's price is unknown.
+  /// The estimated cost of a reply in US dollars at the catalogue's prices, else (for a provider
+  /// called directly) at the prices the author typed in its card; nullopt when neither knows.
   std::optional<double> cost_usd(const RoutedModel& model, const TokenUsage& usage);
   /// Forgets the cached list (settings changed).
   void invalidate();
@@ -55,6 +57,8 @@ class ModelCatalog {
 
  private:
   std::optional<std::vector<ModelInfo>> openrouter_models();
+  std::optional<settings::ModelPrice> catalogue_price(const std::string& model_id);
+  std::optional<settings::ModelPrice> typed_price(const RoutedModel& model) const;
 
   settings::SettingsStore& settings_;
   const CallOptions& options_;

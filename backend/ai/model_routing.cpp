@@ -120,7 +120,7 @@ RoutedModel route_model(const settings::AppSettings& settings, const KeyLookup& 
       const std::string name = model_id.substr(slash + 1);
       const bool local = settings::is_local_url(provider->base_url);
       if (local || listed(provider->models, name))
-        return {model_id, name, endpoint_for(*provider, key_of), local};
+        return {model_id, name, endpoint_for(*provider, key_of), local, provider->id};
       direct = provider;
     }
   }
@@ -130,7 +130,7 @@ RoutedModel route_model(const settings::AppSettings& settings, const KeyLookup& 
       if (provider.id == settings::kOpenRouterId || !provider_usable(provider, key_of)) continue;
       if (listed(provider.models, model_id))
         return {model_id, model_id, endpoint_for(provider, key_of),
-                settings::is_local_url(provider.base_url)};
+                settings::is_local_url(provider.base_url), provider.id};
     }
   }
   if (auto openrouter = openrouter_endpoint(settings, key_of)) {

@@ -25,6 +25,7 @@ struct RoutedModel {
   std::string provider_model;  // the name the provider is sent
   Endpoint endpoint;
   bool local = false;  // a server on this machine (its models cost nothing)
+  std::string provider_id{};  // the configured provider called directly; empty through OpenRouter
 };
 
 /// The request's model, else the project's default, else the global default (blank counts as

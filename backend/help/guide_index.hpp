@@ -1,7 +1,11 @@
 #pragma once
-// The user guide (docs/guide, built into the program) cut into sections, and a small ranked
-// keyword index over them (BM25, with a section's titles counting more than its body).
+// The user guide (docs/guide, built into the program) cut into sections, and a full-text index
+// over them: SQLite's FTS5 in memory, words meeting across their endings (the Porter stemmer),
+// ranked by BM25 with a section's titles counting more than its body, and by how many of the
+// question's words a section contains.
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +26,7 @@ struct GuideSection {
 std::vector<GuideSection> split_guide_page(std::string_view markdown,
                                            std::string_view fallback_title);
 
-/// Index terms with the weight each carries in a query.
+/// A question's words with the weight each carries in the ranking.
 using QueryTerms = std::map<std::string, double>;
 
 struct GuideMatch {
@@ -33,23 +37,23 @@ struct GuideMatch {
 class GuideIndex {
  public:
   explicit GuideIndex(std::vector<GuideSection> sections);
+  ~GuideIndex();
+  GuideIndex(const GuideIndex&) = delete;
+  GuideIndex& operator=(const GuideIndex&) = delete;
 
   const std::vector<GuideSection>& sections() const { return sections_; }
 
-  /// The sections that share at least one term with the query, best first (ties keep guide
-  /// order).
+  /// The sections that contain at least one of the words, best first (ties keep guide order):
+  /// each word's BM25 score in a section times the word's weight, summed, times the section's
+  /// share of the weight of the query's words the guide contains.
   std::vector<GuideMatch> rank(const QueryTerms& query) const;
 
  private:
-  struct Posting {
-    size_t section;
-    double frequency;  // body occurrences plus title occurrences × the title weight
-  };
+  struct Database;
 
   std::vector<GuideSection> sections_;
-  std::vector<double> lengths_;
-  double average_length_ = 1.0;
-  std::map<std::string, std::vector<Posting>, std::less<>> postings_;
+  std::unique_ptr<Database> db_;
+  mutable std::mutex mutex_;  // one connection, asked by every request thread
 };
 
 /// The index over the guide built into the program, made on first use.

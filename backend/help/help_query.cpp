@@ -29,14 +29,14 @@ std::vector<HelpMessage> history_window(std::vector<HelpMessage> history) {
 
 QueryTerms help_query(std::string_view question, const std::vector<HelpMessage>& history) {
   QueryTerms query;
-  for (const auto& term : index_terms(question))
+  for (const auto& term : question_words(question))
     query[term] = std::min(kQuestionCap, query[term] + 1.0);
 
   size_t taken = 0;
   for (auto it = history.rbegin(); it != history.rend() && taken < kHistoryQuestions; ++it) {
     if (it->role != "user") continue;
     ++taken;
-    auto terms = index_terms(it->content);
+    auto terms = question_words(it->content);
     std::set<std::string> distinct(terms.begin(), terms.end());
     if (distinct.empty()) continue;
     const double each = std::min(kHistoryTerm, kHistoryBudget / distinct.size());

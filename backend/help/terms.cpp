@@ -30,52 +30,13 @@ bool is_word_byte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
 }
 
-bool is_vowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
-
-bool ends_with(std::string_view word, std::string_view end) { return word.ends_with(end); }
-
-/// Drops one of a doubled final consonant left by an ending ("runn" → "run").
-void undouble(std::string& word) {
-  const size_t n = word.size();
-  if (n >= 3 && word[n - 1] == word[n - 2] && !is_vowel(word[n - 1]) && word[n - 1] != 'l' &&
-      word[n - 1] != 's' && word[n - 1] != 'z')
-    word.pop_back();
-}
-
 }  // namespace
 
-std::string stem(std::string_view word) {
-  std::string out(word);
-  if (out.size() <= 3) return out;
-  // Plurals and the third person.
-  if (ends_with(out, "ies") && out.size() > 4) {
-    out.replace(out.size() - 3, 3, "y");
-  } else if (ends_with(out, "sses")) {
-    out.resize(out.size() - 2);
-  } else if (ends_with(out, "ches") || ends_with(out, "shes") || ends_with(out, "xes") ||
-             ends_with(out, "zes")) {
-    out.resize(out.size() - 2);
-  } else if (ends_with(out, "s") && !ends_with(out, "ss") && !ends_with(out, "us") &&
-             !ends_with(out, "is")) {
-    out.pop_back();
-  }
-  // Verb endings, when a real stem is left.
-  if (ends_with(out, "ing") && out.size() >= 6) {
-    out.resize(out.size() - 3);
-    undouble(out);
-  } else if (ends_with(out, "ed") && out.size() >= 5) {
-    out.resize(out.size() - 2);
-    undouble(out);
-  }
-  if (out.size() > 3 && out.back() == 'e') out.pop_back();
-  return out;
-}
-
-std::vector<std::string> index_terms(std::string_view text) {
+std::vector<std::string> question_words(std::string_view text) {
   std::vector<std::string> terms;
   std::string word;
   auto flush = [&] {
-    if (word.size() >= 2 && !is_stop_word(word)) terms.push_back(stem(word));
+    if (word.size() >= 2 && !is_stop_word(word)) terms.push_back(word);
     word.clear();
   };
   for (char ch : text) {

@@ -9,6 +9,7 @@
 #include "pipeline/companion.hpp"
 #include "pipeline/outputs.hpp"
 #include "pipeline/pipeline_service.hpp"
+#include "pipeline/run_estimate.hpp"
 #include "projects/project_meta.hpp"
 
 namespace tessaly::pipeline {
@@ -43,6 +44,8 @@ void register_routes(core::HttpApi& api, ai::AiService& ai) {
           [service](const ApiRequest& req) { return service->run_state(project_of(req)); });
   api.get("/api/pipeline/check-existing",
           [service](const ApiRequest& req) { return service->existing_material(project_of(req)); });
+  api.get("/api/pipeline/estimate",
+          [&ai](const ApiRequest& req) { return estimate_run(ai, project_of(req)); });
   api.post("/api/pipeline/start-run", [service](const ApiRequest& req) {
     const json& body = req.body();
     const fs::path root = project_in_body(req);

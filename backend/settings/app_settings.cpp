@@ -1,6 +1,7 @@
 #include "settings/app_settings.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/core.h>
 
@@ -49,6 +50,26 @@ json stored_routing(const json& stored) {
   return out;
 }
 
+/// A stored price is kept only when both figures are real amounts.
+std::map<std::string, ModelPrice> stored_prices(const json& provider) {
+  std::map<std::string, ModelPrice> out;
+  auto it = provider.find("model_prices");
+  if (it == provider.end() || !it->is_object()) return out;
+  auto amount = [](const json& price, const char* key) -> std::optional<double> {
+    auto member = price.find(key);
+    if (member == price.end() || !member->is_number()) return std::nullopt;
+    const double value = member->get<double>();
+    return std::isfinite(value) && value >= 0 ? std::optional(value) : std::nullopt;
+  };
+  for (const auto& [model, price] : it->items()) {
+    if (model.empty() || !price.is_object()) continue;
+    auto input = amount(price, "input");
+    auto output = amount(price, "output");
+    if (input && output) out[model] = {*input, *output};
+  }
+  return out;
+}
+
 std::string host_of(std::string_view url) {
   size_t scheme = url.find("://");
   if (scheme == std::string_view::npos) return {};
@@ -83,9 +104,16 @@ std::vector<ProviderConfig> default_providers() {
 
 json to_stored_json(const AppSettings& s) {
   json providers = json::array();
-  for (const auto& p : s.providers)
-    providers.push_back(
-        {{"id", p.id}, {"label", p.label}, {"base_url", p.base_url}, {"models", p.models}});
+  for (const auto& p : s.providers) {
+    json prices = json::object();
+    for (const auto& [model, price] : p.model_prices)
+      prices[model] = {{"input", price.input}, {"output", price.output}};
+    providers.push_back({{"id", p.id},
+                         {"label", p.label},
+                         {"base_url", p.base_url},
+                         {"models", p.models},
+                         {"model_prices", std::move(prices)}});
+  }
   return {
       {"default_model", s.default_model},
       {"cost_tier", s.cost_tier},
@@ -148,6 +176,7 @@ AppSettings from_stored_json(const json& stored) {
       read_member(item, "label", p.label);
       read_member(item, "base_url", p.base_url);
       read_member(item, "models", p.models);
+      p.model_prices = stored_prices(item);
       if (!p.id.empty()) s.providers.push_back(std::move(p));
     }
   }

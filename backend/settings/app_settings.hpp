@@ -11,11 +11,19 @@ namespace tessaly::settings {
 
 using nlohmann::json;
 
+/// A model's price as the author typed it, in US dollars per million tokens.
+struct ModelPrice {
+  double input = 0;
+  double output = 0;
+};
+
 struct ProviderConfig {
   std::string id;
   std::string label;
   std::string base_url;
   std::vector<std::string> models;
+  /// Prices the author typed for models the catalogue has none for, by model name.
+  std::map<std::string, ModelPrice> model_prices{};
 };
 
 struct AppSettings {

@@ -64,6 +64,35 @@ std::string incoming_url(const json& item, const std::string& where, const Provi
   return url;
 }
 
+constexpr size_t kMaxPricedModels = 500;
+
+/// The prices typed in a provider's card: {"model": {"input": 2.5, "output": 10}}, dollars per
+/// million tokens, both figures required and neither negative.
+/// A provider sent without them keeps the prices it had.
+std::map<std::string, ModelPrice> incoming_prices(const json& item, const std::string& where,
+                                                  const ProviderConfig* before) {
+  std::map<std::string, ModelPrice> out;
+  const json* prices = core::optional_object(item, "model_prices", where);
+  if (!prices) return before ? before->model_prices : out;
+  const std::string field = core::field_name(where, "model_prices");
+  if (prices->size() > kMaxPricedModels)
+    throw unprocessable(fmt::format("'{}' lists more than {} models.", field, kMaxPricedModels));
+  for (const auto& [model, price] : prices->items()) {
+    const std::string name = core::trimmed(model);
+    const std::string at = fmt::format("{}.{}", field, model);
+    if (name.empty() || !price.is_object())
+      throw unprocessable(fmt::format(
+          "'{}' must name each model with its input and output price per million tokens.", field));
+    auto input = core::nullable_amount(price, "input", at);
+    auto output = core::nullable_amount(price, "output", at);
+    if (!input || !output)
+      throw unprocessable(
+          fmt::format("The field '{}' needs both an input and an output price.", at));
+    out[name] = {*input, *output};
+  }
+  return out;
+}
+
 void apply_providers(AppSettings& s, const std::vector<json>& items, KeyChanges& keys) {
   std::vector<ProviderConfig> providers;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -80,6 +109,7 @@ void apply_providers(AppSettings& s, const std::vector<json>& items, KeyChanges&
     check_base_url(p.id, p.base_url);
     p.models =
         core::optional_string_list(item, "models", where).value_or(std::vector<std::string>{});
+    p.model_prices = incoming_prices(item, where, before);
     const std::string typed =
         core::trimmed(core::optional_string(item, "api_key", where).value_or(""));
     // A key never follows its provider to a new address.

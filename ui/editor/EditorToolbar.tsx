@@ -39,6 +39,8 @@ export interface EditorToolbarProps {
   onNewTemplate?: () => void;
   onGenerateSceneSummaries?: () => void;
   autoSplitRunning: boolean;
+  /** What the scene-summaries run would cost, shown beside its button. */
+  sceneSummariesEstimate?: ReactNode;
   onReaderMode?: () => void;
 }
 
@@ -106,7 +108,7 @@ function ActionButton(props: { title: string; onClick: () => void; disabled?: bo
 }
 
 export function EditorToolbar(props: EditorToolbarProps) {
-  const { editorView, currentFont, onFontChange, onNewTemplate, onGenerateSceneSummaries, autoSplitRunning, onReaderMode } =
+  const { editorView, currentFont, onFontChange, onNewTemplate, onGenerateSceneSummaries, sceneSummariesEstimate, autoSplitRunning, onReaderMode } =
     props;
 
   const press = (command: Command) => (event: MouseEvent) => {
@@ -146,6 +148,7 @@ export function EditorToolbar(props: EditorToolbarProps) {
             <FilePlus size={14} aria-hidden="true" />+ New Template
           </ActionButton>
         )}
+        {onGenerateSceneSummaries && sceneSummariesEstimate}
         {onGenerateSceneSummaries && (
           <ActionButton
             title="Split chapter by --- and generate a summary for each scene"

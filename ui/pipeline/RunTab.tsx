@@ -7,6 +7,7 @@ import { ExistingMaterialDialog } from './ExistingMaterialDialog';
 import { ModelRoutingPanel } from './ModelRoutingPanel';
 import { OverrideSection } from './OverrideSection';
 import { RunCost } from './RunCost';
+import { RunEstimate } from './RunEstimate';
 import { GatePanel, PhaseOutputPanel } from './RunResults';
 import { StepList } from './StepList';
 import { StepLog } from './StepLog';
@@ -103,6 +104,7 @@ function StartForm({ run }: { run: PipelineRun }) {
         </p>
       </div>
       <ModelRoutingPanel />
+      <RunEstimate root={run.root} runState={run.runState} />
       <button type="button" className="btn btn-primary w-full" disabled={run.loading} onClick={() => void run.start()}>
         <Play size={14} aria-hidden />
         Start Run
@@ -211,6 +213,7 @@ function ActiveRun({ run, projectPath }: { run: PipelineRun; projectPath: string
       {run.lastReply?.result && <PhaseOutputPanel phase={run.lastReply.phase} result={run.lastReply.result} />}
       {!complete && state.current_phase === 'assemble' && <AssemblyPreviewPanel projectPath={projectPath} refreshKey={state.steps} />}
       <ActionRow run={run} />
+      {!complete && !run.autoRunning && <RunEstimate root={run.root} runState={state} />}
       <RunCost root={run.root} runState={state} />
       {!complete && !run.autoRunning && <OverrideSection run={run} />}
       <StepLog log={Array.isArray(state.log) ? state.log : []} showAll={showAllSteps} onShowAll={() => setShowAllSteps(true)} />

@@ -152,3 +152,25 @@ export function readModelRouting() {
 export function writeModelRouting(routing: Record<string, string>) {
   return api.put('/api/settings', { model_routing: routing }, { fallback: '' });
 }
+
+/** One phase's share of a run estimate; `model` is null when no model is set up for it. */
+export interface PhaseEstimate {
+  phase: string;
+  label: string;
+  model: string | null;
+  calls: number;
+  cost_usd: number | null;
+}
+
+/** What the run's phases still to run (a whole run before one starts) would cost, and on what it rests. */
+export interface RunEstimate {
+  phases: PhaseEstimate[];
+  total: { calls: number; cost_usd: number | null };
+  chapters: number;
+  from_outline: boolean;
+  assumption: string;
+}
+
+export function estimateRun(projectPath: string, signal?: AbortSignal) {
+  return api.get<RunEstimate>('/api/pipeline/estimate', { fallback: 'Could not estimate the run.' }, { project_path: projectPath }, { signal });
+}

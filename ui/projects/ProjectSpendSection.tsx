@@ -1,7 +1,7 @@
 /** Project Settings' "AI Spend": this month, the last 30 days by feature and by model, and the monthly budget. */
-import { useEffect, useState } from 'react';
-import { bookSpend, spendText, type BookSpend, type SpendTotal } from '../api/spendApi';
+import { bookSpend, spendText, type SpendTotal } from '../api/spendApi';
 import { Field, inputClass, mutedText, Section } from '../kit/dialogParts';
+import { useLoaded } from '../kit/useLoaded';
 
 function SpendTable({ caption, rows }: { caption: string; rows: Record<string, SpendTotal> }) {
   const entries = Object.entries(rows).sort((a, b) => b[1].cost_usd - a[1].cost_usd);
@@ -23,17 +23,7 @@ function SpendTable({ caption, rows }: { caption: string; rows: Record<string, S
 }
 
 export function ProjectSpendSection({ rootPath, budget, onBudget }: { rootPath: string; budget: string; onBudget(text: string): void }) {
-  const [spend, setSpend] = useState<BookSpend | null>(null);
-  const [failed, setFailed] = useState('');
-  useEffect(() => {
-    let current = true;
-    bookSpend(rootPath)
-      .then((reply) => current && setSpend(reply))
-      .catch((error: Error) => current && setFailed(error.message));
-    return () => {
-      current = false;
-    };
-  }, [rootPath]);
+  const { value: spend, failed } = useLoaded(() => bookSpend(rootPath), rootPath);
   return (
     <Section title="AI Spend">
       {failed && <p className={mutedText}>{failed}</p>}

@@ -5,6 +5,7 @@
  */
 import { Check, Eye, EyeOff, Loader2, Trash2, X } from 'lucide-react';
 import { buttonClass, chipClass, FieldLabel, inputClass, mutedText } from '../kit/dialogParts';
+import { takesPrices } from './modelPrices';
 import { providerChips, providerHasKey, providerMatches, type ProviderConfig } from './providers';
 import type { TestResult } from './settingsApi';
 import type { SettingsDialogState } from './useSettingsDialog';
@@ -236,6 +237,7 @@ function ProviderCard({ provider, state }: { provider: ProviderConfig; state: Se
         value={state.modelListText(provider)}
         onChange={(event) => state.setModelListText(provider.id, event.target.value)}
       />
+      {takesPrices(provider) && provider.models.length > 0 && <ModelPrices provider={provider} state={state} />}
       <div className="flex flex-wrap items-center gap-2">
         <button
           type="button"
@@ -247,6 +249,36 @@ function ProviderCard({ provider, state }: { provider: ProviderConfig; state: Se
         </button>
         <TestResultLine result={state.providerResults[provider.id]} />
       </div>
+    </div>
+  );
+}
+
+/** Prices per million tokens for the card's models, used where the catalogue has none. */
+function ModelPrices({ provider, state }: { provider: ProviderConfig; state: SettingsDialogState }) {
+  const texts = state.form.priceTexts[provider.id] ?? {};
+  const box = (model: string, side: 'input' | 'output', label: string) => (
+    <input
+      aria-label={`${provider.label} ${model} ${side} price`}
+      className={`${inputClass} w-24`}
+      inputMode="decimal"
+      placeholder={label}
+      value={texts[model]?.[side] ?? ''}
+      onChange={(event) => state.setPriceText(provider.id, model, side, event.target.value)}
+    />
+  );
+  return (
+    <div className="space-y-1" role="group" aria-label={`${provider.label} prices`}>
+      <p className={mutedText}>
+        Prices in dollars per million tokens (input, output), for cost lines, the spend ledger and estimates where the catalogue has no
+        price for a model. Leave blank when unknown.
+      </p>
+      {provider.models.map((model) => (
+        <div key={model} className="flex items-center gap-2 text-xs">
+          <span className="min-w-0 flex-1 truncate">{model}</span>
+          {box(model, 'input', 'input $/M')}
+          {box(model, 'output', 'output $/M')}
+        </div>
+      ))}
     </div>
   );
 }

@@ -211,4 +211,22 @@ describe('load failure and filters', () => {
     expect(sent.find((p) => p.id === 'ollama')?.models).toEqual(['llama3', 'mistral']);
     expect(field.value).toBe('llama3, mistral');
   });
+
+  it('takes prices in a direct provider\'s card, refuses one half typed, and sends them per million tokens', async () => {
+    const user = userEvent.setup();
+    const backend = await openDialog();
+    expect(screen.queryByRole('group', { name: 'Ollama prices' })).toBeNull(); // a model on this machine costs nothing
+    const input = screen.getByLabelText('OpenAI gpt-4o input price');
+    await user.click(input);
+    await user.paste('2.50');
+    await user.click(saveButton());
+    expect(await screen.findByText(/The prices of gpt-4o \(OpenAI\) must be two amounts/)).toBeTruthy();
+    expect(requestsTo(backend, 'PUT /api/settings')).toHaveLength(0);
+    await user.click(screen.getByLabelText('OpenAI gpt-4o output price'));
+    await user.paste('10');
+    await user.click(saveButton());
+    await screen.findByText('Settings saved.');
+    const sent = (requestsTo(backend, 'PUT /api/settings')[0].body as { providers: { id: string; model_prices: unknown }[] }).providers;
+    expect(sent.find((p) => p.id === 'openai')?.model_prices).toEqual({ 'gpt-4o': { input: 2.5, output: 10 } });
+  });
 });

@@ -1,21 +1,11 @@
 /** Settings' "AI Spend": this month across the recent books and the global monthly budget. */
-import { useEffect, useState } from 'react';
-import { spendText, totalSpend, type TotalSpend } from '../api/spendApi';
+import { spendText, totalSpend } from '../api/spendApi';
 import { Field, inputClass, mutedText, Section } from '../kit/dialogParts';
+import { useLoaded } from '../kit/useLoaded';
 import type { SettingsDialogState } from './useSettingsDialog';
 
 export function SpendSection({ state }: { state: SettingsDialogState }) {
-  const [spend, setSpend] = useState<TotalSpend | null>(null);
-  const [failed, setFailed] = useState('');
-  useEffect(() => {
-    let current = true;
-    totalSpend()
-      .then((reply) => current && setSpend(reply))
-      .catch((error: Error) => current && setFailed(error.message));
-    return () => {
-      current = false;
-    };
-  }, []);
+  const { value: spend, failed } = useLoaded(totalSpend, 'total');
   return (
     <Section title="AI Spend">
       {failed && <p className={mutedText}>{failed}</p>}

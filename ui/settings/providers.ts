@@ -1,10 +1,18 @@
 /** AI provider configuration as the settings record carries it, and the providers filter. */
 
+/** A model's price in US dollars per million tokens. */
+export interface ModelPrice {
+  input: number;
+  output: number;
+}
+
 export interface ProviderConfig {
   id: string;
   label: string;
   base_url: string;
   models: string[];
+  /** Prices typed for models the catalogue has none for, by model name. */
+  model_prices?: Record<string, ModelPrice>;
   /** Read: the masked form of the stored key, never the key. */
   api_key?: string;
   api_key_set?: boolean;

@@ -129,6 +129,7 @@ describe('loading and saving the form', () => {
       { id: 'openai', label: 'OpenAI', base_url: 'https://api.openai.com/v1', models: ['gpt-4o'], api_key: '••••1234', api_key_set: true },
       { id: 'ollama', label: 'Ollama', base_url: 'http://localhost:11434/v1', models: [] },
     ],
+    priceTexts: { openai: { 'gpt-4o': { input: '2.5', output: ' 10 ' } } },
   };
 
   it('builds the write: parsed lists, trimmed folder, untrimmed pipeline models, keys only as typed', () => {
@@ -143,8 +144,15 @@ describe('loading and saving the form', () => {
     });
     expect(body).not.toHaveProperty('openrouter_api_key');
     expect(body.providers).toEqual([
-      { id: 'openai', label: 'OpenAI', base_url: 'https://api.openai.com/v1', models: ['gpt-4o'], api_key: '' },
-      { id: 'ollama', label: 'Ollama', base_url: 'http://localhost:11434/v1', models: [], api_key: 'sk-local' },
+      {
+        id: 'openai',
+        label: 'OpenAI',
+        base_url: 'https://api.openai.com/v1',
+        models: ['gpt-4o'],
+        model_prices: { 'gpt-4o': { input: 2.5, output: 10 } },
+        api_key: '',
+      },
+      { id: 'ollama', label: 'Ollama', base_url: 'http://localhost:11434/v1', models: [], model_prices: {}, api_key: 'sk-local' },
     ]);
     expect(JSON.stringify(body)).not.toContain('••••');
     expect(buildSaveBody(form, ' sk-or-v1-abc ', {}).openrouter_api_key).toBe('sk-or-v1-abc');

@@ -3,6 +3,7 @@
  * conversions between them: record → form when loaded, form → partial write when saved.
  */
 import { budgetText, parseBudget } from '../api/spendApi';
+import { parsePrices, priceTextsOf, type PriceTexts } from './modelPrices';
 import type { ProviderConfig } from './providers';
 
 export interface AppSettings {
@@ -45,6 +46,8 @@ export interface SettingsForm {
   skillLevel: string;
   nightOwl: boolean;
   providers: ProviderConfig[];
+  /** The prices typed in the direct providers' cards. */
+  priceTexts: PriceTexts;
   writerModel: string;
   criticModel: string;
   authorName: string;
@@ -67,6 +70,7 @@ export const emptyForm: SettingsForm = {
   skillLevel: 'novice',
   nightOwl: false,
   providers: [],
+  priceTexts: {},
   writerModel: '',
   criticModel: '',
   authorName: '',
@@ -173,12 +177,14 @@ export function formFromSettings(record: AppSettings): SettingsForm {
 /** The members a save takes back from the reply; the others keep what the author set. */
 export function serverOwnedFields(
   record: AppSettings,
-): Pick<SettingsForm, 'vaultRoot' | 'skillLevel' | 'nightOwl' | 'providers' | 'writerModel' | 'criticModel'> {
+): Pick<SettingsForm, 'vaultRoot' | 'skillLevel' | 'nightOwl' | 'providers' | 'priceTexts' | 'writerModel' | 'criticModel'> {
+  const providers = providersOf(record);
   return {
     vaultRoot: text(record.vault_root),
     skillLevel: text(record.writing_skill_level) || 'novice',
     nightOwl: record.day_rollover_hour === 4,
-    providers: providersOf(record),
+    providers,
+    priceTexts: priceTextsOf(providers),
     writerModel: text(record.writer_model),
     criticModel: text(record.critic_model),
   };
@@ -207,6 +213,7 @@ export function buildSaveBody(
       label: provider.label,
       base_url: provider.base_url,
       models: provider.models,
+      model_prices: parsePrices(form.priceTexts[provider.id], provider.label).prices,
       // A key of blanks would be stored as a broken key; blank means "keep the stored one".
       api_key: (providerKeys[provider.id] ?? '').trim(),
     })),
@@ -225,5 +232,10 @@ export function buildSaveBody(
 
 /** Why the form cannot be saved as it is, or null. */
 export function settingsFormProblem(form: SettingsForm): string | null {
-  return parseBudget(form.budget) === 'invalid' ? 'The monthly budget must be an amount in dollars, such as 20 or 12.50.' : null;
+  if (parseBudget(form.budget) === 'invalid') return 'The monthly budget must be an amount in dollars, such as 20 or 12.50.';
+  for (const provider of form.providers) {
+    const { problem } = parsePrices(form.priceTexts[provider.id], provider.label);
+    if (problem) return problem;
+  }
+  return null;
 }

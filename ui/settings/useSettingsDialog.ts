@@ -106,6 +106,15 @@ export function useSettingsDialog() {
     [updateProvider],
   );
 
+  /** One of a model's two typed prices in a provider's card. */
+  const setPriceText = useCallback((id: string, model: string, side: 'input' | 'output', text: string) => {
+    setForm((current) => {
+      const card = current.priceTexts[id] ?? {};
+      const price = { ...(card[model] ?? { input: '', output: '' }), [side]: text };
+      return { ...current, priceTexts: { ...current.priceTexts, [id]: { ...card, [model]: price } } };
+    });
+  }, []);
+
   const modelListText = (provider: ProviderConfig) => modelListTexts[provider.id] ?? formatModelList(provider.models);
 
   /** Saves the form; answers the failure text, or null on success. */
@@ -213,6 +222,7 @@ export function useSettingsDialog() {
     setProviderKey: (id: string, key: string) => setProviderKeys((current) => ({ ...current, [id]: key })),
     modelListText,
     setModelListText,
+    setPriceText,
     models,
     catalog,
     filterKey,

@@ -200,6 +200,7 @@ export function Workspace({ components = {} }: { components?: WorkspaceComponent
               onReaderMode={ReaderMode && (() => void openReadingDisk('readerMode', 'Reader Mode'))}
               onGenerateSceneSummaries={summaries.onGenerateSceneSummaries}
               autoSplitRunning={summaries.autoSplitRunning}
+              sceneRunEstimate={summaries.sceneRunEstimate}
             />
           }
         />

@@ -16,7 +16,7 @@ import {
 
 /** What the summary actions need of the workspace's state. */
 export interface SummaryHostState<S extends NavigatorScope = NavigatorScope> {
-  project: { root_path: string } | null;
+  project: { root_path: string; default_model?: string | null } | null;
   /** Rises whenever another project opens. */
   generation: number;
   /** The workspace's current view. */

@@ -4,6 +4,7 @@
  */
 import { useState, type ReactNode } from 'react';
 import { later } from '../kit/later';
+import { SceneRunEstimate } from './SceneRunEstimate';
 import { SceneSummaryRunOverlay } from './SceneSummaryRunOverlay';
 import { listSceneSummaries, type SceneSummaryHeader } from './summariesApi';
 import type { SummaryHost, SummaryHostState } from './summaryActions';
@@ -82,6 +83,8 @@ export function useWorkspaceSummaries<S extends NavigatorScope>(inputs: Workspac
     /** The toolbar's run: offered only in the chapter view with a chapter open. */
     onGenerateSceneSummaries: view === 'editor' && openChapter ? run.runSceneSummaries : undefined,
     autoSplitRunning: run.progress !== null,
+    /** The run's estimate beside its button, from the open chapter's text. */
+    sceneRunEstimate: (chapter: { text(): string }) => <SceneRunEstimate chapter={chapter} model={project?.default_model ?? null} />,
     /** Opens the New Scene Summary dialog for the selected text of the open chapter. */
     openNewSceneSummary: (selectedText: string) => void openNewSceneSummary(selectedText),
     overlay: (

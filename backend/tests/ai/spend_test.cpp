@@ -219,6 +219,78 @@ TEST_F(SpendApi, AnEstimateCountsTheTextAndTheStatedRepliesAtTheModelsPrices) {
   EXPECT_EQ(service.post("/api/ai/estimate", {{"calls", "x"}}).status, 422);
 }
 
+TEST_F(SpendApi, PricesTypedInAProvidersCardPriceItsModelsWhereTheCatalogueHasNone) {
+  auto providers = [&](bool openrouter, json prices) {
+    json openai = {{"id", "openai"},
+                   {"label", "OpenAI"},
+                   {"base_url", "https://api.openai.com/v1"},
+                   {"models", {"gpt-4o"}},
+                   {"api_key", "sk-test-openai"}};
+    json deepseek = {{"id", "deepseek"},
+                     {"label", "DeepSeek"},
+                     {"base_url", "https://api.deepseek.com/v1"},
+                     {"models", {"deepseek-chat"}},
+                     {"api_key", "sk-test-deepseek"}};
+    if (!prices.is_null()) {
+      openai["model_prices"] = prices;
+      deepseek["model_prices"] = {{"deepseek-chat", {{"input", 9}, {"output", 9}}}};
+    }
+    json list =
+        json::array({{{"id", "openrouter"},
+                      {"label", "OpenRouter"},
+                      {"base_url", openrouter ? fake.base_url() : "https://openrouter.ai/api/v1"}},
+                     openai,
+                     deepseek});
+    json patch = {{"providers", list}};
+    if (openrouter) patch["openrouter_api_key"] = kOpenRouterKey;
+    return service.put("/api/settings", patch);
+  };
+  const json plan = json::array({{{"count", 1}, {"prompt_chars", 4000}, {"reply_tokens", 1000}}});
+  auto estimate = [&](const char* model) {
+    return service.post("/api/ai/estimate", {{"model", model}, {"calls", plan}});
+  };
+  const double tokens_in = 1000 + ai::kInstructionTokens;
+
+  ASSERT_EQ(providers(false, {{"gpt-4o", {{"input", 2.5}, {"output", 10}}}}).status, 200);
+  auto typed = estimate("openai/gpt-4o");
+  ASSERT_EQ(typed.status, 200) << typed.detail();
+  EXPECT_NEAR(typed.body["cost_usd"].get<double>(), (tokens_in * 2.5 + 1000 * 10) / 1e6, 1e-12);
+  auto settings = service.get("/api/settings");
+  EXPECT_EQ(settings.body["providers"][1]["model_prices"],
+            json({{"gpt-4o", {{"input", 2.5}, {"output", 10.0}}}}));
+
+  // A card sent without its prices keeps them; one sent with none clears them.
+  ASSERT_EQ(providers(false, nullptr).status, 200);
+  EXPECT_TRUE(estimate("openai/gpt-4o").body["cost_usd"].is_number());
+  ASSERT_EQ(providers(false, json::object()).status, 200);
+  EXPECT_TRUE(estimate("openai/gpt-4o").body["cost_usd"].is_null());
+
+  // Where the catalogue knows the model, its price wins over a typed one.
+  ASSERT_EQ(providers(true, json::object()).status, 200);
+  auto catalogue = estimate("deepseek/deepseek-chat");
+  ASSERT_EQ(catalogue.status, 200) << catalogue.detail();
+  EXPECT_NEAR(catalogue.body["cost_usd"].get<double>(), (tokens_in * 0.14 + 1000 * 0.28) / 1e6,
+              1e-12);
+
+  struct Bad {
+    json prices;
+    const char* field;
+  };
+  const std::vector<Bad> bad = {
+      {{{"gpt-4o", {{"input", -1}, {"output", 10}}}}, "providers[1].model_prices.gpt-4o.input"},
+      {{{"gpt-4o", {{"input", 1}, {"output", "10"}}}}, "providers[1].model_prices.gpt-4o.output"},
+      {{{"gpt-4o", {{"input", 1}}}}, "providers[1].model_prices.gpt-4o"},
+      {{{"gpt-4o", 3}}, "providers[1].model_prices"},
+      {json::array({1}), "providers[1].model_prices"},
+  };
+  for (const auto& c : bad) {
+    auto refused = providers(false, c.prices);
+    EXPECT_EQ(refused.status, 422) << c.prices;
+    EXPECT_NE(refused.detail().find(c.field), std::string::npos) << refused.detail();
+  }
+  EXPECT_TRUE(service.get("/api/settings").body["providers"][1]["model_prices"].empty());
+}
+
 TEST(SpendLedger, SummariesSplitTheMonthFromTheLastThirtyDaysAndSkipDamagedLines) {
   using namespace std::chrono;
   const auto now = sys_days(2026y / March / 5) + hours(12);

@@ -38,23 +38,19 @@ TEST(GuidePage, WithoutATitleTakesItsFileName) {
   EXPECT_EQ(sections[0].text, "body");
 }
 
-TEST(Terms, MeetAcrossEndingsCaseAndCommonWords) {
+TEST(QuestionWords, AreLowerCaseWithoutCommonWords) {
   struct Case {
     const char* text;
-    std::vector<std::string> terms;
+    std::vector<std::string> words;
   };
   const Case cases[] = {
-      {"How do I export my chapters?", {"export", "chapter"}},
-      {"Exporting a CHAPTER", {"export", "chapter"}},
-      {"summaries summary", {"summary", "summary"}},
-      {"saving saved save", {"sav", "sav", "sav"}},
-      {"running runs", {"run", "run"}},
-      {"boxes searches status", {"box", "search", "status"}},
-      {"scene-break --- don't", {"scen", "break", "don"}},
-      {"Übersicht naïve", {"Übersicht", "naïv"}},  // only ASCII is folded
+      {"How do I export my chapters?", {"export", "chapters"}},
+      {"Exporting a CHAPTER", {"exporting", "chapter"}},
+      {"scene-break --- don't", {"scene", "break", "don"}},
+      {"Übersicht naïve", {"Übersicht", "naïve"}},  // only ASCII is folded
       {"a I to of", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(index_terms(c.text), c.terms) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(question_words(c.text), c.words) << c.text;
 }
 
 class Ranking : public ::testing::Test {
@@ -89,6 +85,17 @@ TEST_F(Ranking, AQuestionFindsTheSectionItNames) {
   EXPECT_EQ(best("How do I export to EPUB?").front(), "Export › Formats");
   EXPECT_EQ(best("change the font").front(), "Editor › Fonts");
   EXPECT_EQ(best("undo").front(), "Search and replace › Undo");
+}
+
+TEST_F(Ranking, WordsMeetAcrossTheirEndings) {
+  EXPECT_EQ(best("exporting manuscripts").front(), "Export › Formats");
+  EXPECT_EQ(best("replaced names").front(), "Search and replace › Replacing everywhere");
+  EXPECT_EQ(best("undoing").front(), "Search and replace › Undo");
+}
+
+TEST_F(Ranking, AWordThatReadsAsAQueryOperatorIsJustAWord) {
+  EXPECT_TRUE(best("NEAR OR AND NOT \"* ^ :").empty());
+  EXPECT_EQ(best("font\" OR \"zebra").front(), "Editor › Fonts");
 }
 
 TEST_F(Ranking, TitleWordsCountMoreThanTheSameWordsInABody) {
@@ -149,12 +156,17 @@ TEST(BuiltinGuide, AnswersTheQuestionsAuthorsAsk) {
       {"What are hidden traits?", "Profiles and context"},
       {"How do I undo a global replace?", "Search and replace"},
       {"The backend is not responding", "Help and troubleshooting"},
+      {"Where are my chapters stored on disk?", "Where files live"},
   };
   for (const auto& c : cases) {
     const auto chosen = choose_sections(guide, help_query(c.question, {}), 4);
     ASSERT_FALSE(chosen.empty()) << c.question;
     EXPECT_EQ(guide.sections()[chosen.front()].page, c.page) << c.question;
   }
+  const auto chapters =
+      choose_sections(guide, help_query("Where are my chapters stored on disk?", {}), 4);
+  EXPECT_EQ(guide.sections()[chapters.front()].heading,
+            "Where your chapters and books are stored on disk");
 }
 
 }  // namespace

@@ -33,3 +33,23 @@ journey('spend: a pass shows what it cost, and Project Settings shows the month'
     await fake.stop();
   }
 });
+
+journey('spend: the scene-summaries run and a pipeline run show their estimate before they start', async ({ page, backend, backendPath }) => {
+  const fake = await useFakeAi(backend, backendPath);
+  try {
+    const scenes = '# The Lighthouse\n\nMara climbs the stairs.\n\n---\n\nThe lamp is lit.\n';
+    await openProjectWithChapter(page, backend, 'Harbour Light', scenes, 'The Lighthouse');
+    // A model on this machine costs nothing; the assumption is in the tooltip.
+    const estimate = page.locator('[data-estimate]', { hasText: 'about $0.00 with fake-model' });
+    await estimate.waitFor();
+    check((await estimate.getAttribute('title'))?.includes('one request a scene'), await estimate.getAttribute('title'));
+    await screenshot(page, 'spend-scene-run-estimate');
+
+    await page.getByText('Pipeline', { exact: true }).click();
+    await seeText(page, 'Estimated for a whole run: about $0.00 with fake-model');
+    await page.locator('[data-run-estimate]', { hasText: 'Assumes 12 chapters of 2500 words until the bible writes the outline' }).waitFor();
+    await screenshot(page, 'spend-pipeline-estimate');
+  } finally {
+    await fake.stop();
+  }
+});
