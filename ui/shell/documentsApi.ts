@@ -40,19 +40,29 @@ export async function readDocument(kind: DocumentKind, folderPath: string, filen
 
 /**
  * Writes a document; with `baseVersion` the backend refuses (409) when the file on disk is no
- * longer that version. Resolves with the new version.
+ * longer that version. Resolves with the new version. `restoresVersion` says the text is a version
+ * from the history written back, which is no writing of the author's day.
  */
-export function writeDocument(
+export async function writeDocument(
   kind: DocumentKind,
   folderPath: string,
   filename: string,
   content: string,
   baseVersion: string | null = null,
+  restoresVersion = false,
 ): Promise<string | null> {
-  return postDocument(kind, { folder_path: folderPath, filename, content, ...(baseVersion ? { base_version: baseVersion } : {}) });
+  const body = {
+    folder_path: folderPath,
+    filename,
+    content,
+    ...(baseVersion ? { base_version: baseVersion } : {}),
+    ...(restoresVersion ? { restores_version: true } : {}),
+  };
+  const reply = await api.post<{ version?: unknown }>(`/api/documents/${kind}`, body, texts.save);
+  return typeof reply?.version === 'string' ? reply.version : null;
 }
 
-/** Writes a version from the history back, as writeDocument does; it is no writing of the author's day. */
+/** Writes a version from the history back, as writeDocument does. */
 export function restoreDocumentVersion(
   kind: DocumentKind,
   folderPath: string,
@@ -60,18 +70,7 @@ export function restoreDocumentVersion(
   content: string,
   baseVersion: string | null = null,
 ): Promise<string | null> {
-  return postDocument(kind, {
-    folder_path: folderPath,
-    filename,
-    content,
-    restores_version: true,
-    ...(baseVersion ? { base_version: baseVersion } : {}),
-  });
-}
-
-async function postDocument(kind: DocumentKind, body: Record<string, unknown>): Promise<string | null> {
-  const reply = await api.post<{ version?: unknown }>(`/api/documents/${kind}`, body, texts.save);
-  return typeof reply?.version === 'string' ? reply.version : null;
+  return writeDocument(kind, folderPath, filename, content, baseVersion, true);
 }
 
 export function createChapterFile(folderPath: string, title: string): Promise<ChapterEntry> {
