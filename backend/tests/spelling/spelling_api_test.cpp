@@ -104,13 +104,15 @@ TEST_F(SpellingApi, TheStorysNamesAndAliasesFollowTheProfiles) {
   // Aliases as a list or as one text; a saved profile's new name replaces its old one.
   zoe["aliases"] = json::array({"Zee", "the Duchess of Ombra"});
   zoe["name"] = "Zoë Ashgrove";
-  ASSERT_EQ(save(zoe).status, 200) << save(zoe).detail();
+  const auto saved = save(zoe);
+  ASSERT_EQ(saved.status, 200) << saved.detail();
   found = names();
   for (const char* word : {"Zee", "Duchess", "Ombra", "Ashgrove"})
     EXPECT_NE(std::find(found.begin(), found.end(), word), found.end()) << word;
   EXPECT_EQ(std::find(found.begin(), found.end(), "Marchetti"), found.end());
 
-  ASSERT_EQ(ProfilesApi::remove("character", zoe["filename"]).status, 200);
+  // The new name moved the file: it is removed under the name the save gave it.
+  ASSERT_EQ(ProfilesApi::remove("character", saved.body["filename"]).status, 200);
   found = names();
   EXPECT_EQ(std::find(found.begin(), found.end(), "Ashgrove"), found.end());
   EXPECT_EQ(std::find(found.begin(), found.end(), "Zee"), found.end());
