@@ -108,7 +108,13 @@ export function usePlanningForm(rootPath: string, onDirtyChange: (dirty: boolean
     setUnsaved(false);
     latest.current.onDirtyChange(false);
   }, []);
-  useUnsavedOutline(rootPath, form, unsaved, { save, forget, isUnsaved: () => latest.current.unsaved });
+  // A form whose load failed holds no outline: its edits can never be saved, so they are neither
+  // journalled (a recovery would write a near-empty outline) nor asked about.
+  useUnsavedOutline(rootPath, form, unsaved && loaded, {
+    save,
+    forget,
+    isUnsaved: () => latest.current.unsaved && latest.current.loaded,
+  });
 
   const toggle = useCallback(
     (index: number) =>

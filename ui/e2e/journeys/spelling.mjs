@@ -78,6 +78,9 @@ journey('spelling: accented words are checked and replaced whole; typing closes 
   });
   await page.locator('.cm-content').waitFor();
 
+  // The caret on Zoë's line first: a right-click alone does not always move it there.
+  const { x, y } = await pointOver(page, 'Zoë');
+  await page.mouse.click(x, y);
   await rightClick(page, 'Zoë');
   const popup = page.getByRole('menu', { name: 'Word lookup: Zoë' });
   await popup.waitFor();
