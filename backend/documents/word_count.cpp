@@ -57,7 +57,12 @@ std::optional<std::string_view> WordScanner::next() {
       at_ += space;
     }
     const size_t start = at_;
-    while (at_ < text_.size() && space_at(text_, at_) == 0) ++at_;
+    while (at_ < text_.size()) {
+      // Most bytes are printable ASCII, which is never a space: no need to look further.
+      const auto byte = static_cast<unsigned char>(text_[at_]);
+      if ((byte <= ' ' || byte >= 0x80) && space_at(text_, at_) != 0) break;
+      ++at_;
+    }
     if (start == at_) break;
     const std::string_view token = text_.substr(start, at_ - start);
     if (markup_only(token) || (line_start_ && list_number(token))) continue;
