@@ -18,6 +18,8 @@ async function openProject(drive, api, title, chapters = []) {
   await drive.reload();
   await drive.click({ title: `Open ${title}` });
   await drive.waitFor({ title: 'Switch to a different project' });
+  // The first chapter opens on its own: a view chosen before it has opened is left for the chapter.
+  if (files.length) await drive.waitText('Saved');
   return { record, files };
 }
 
@@ -118,6 +120,7 @@ export const sharedJourneys = [
       await drive.reload();
       await drive.click({ title: 'Open Tern Point' });
       await drive.waitFor({ title: 'Switch to a different project' });
+      await drive.waitText('Saved');
       await openMara();
       await poll(role, (value) => value === 'smuggler & harbour pilot', { what: 'the saved role after opening again' });
     },
