@@ -83,6 +83,9 @@ export const windowJourneys = [
       await second.seeText('were recovered');
       await second.clickButton('Restore', '[role="dialog"]');
       await second.seeText('Unsaved changes');
+      // The journal takes the restored text within a second; a save before that leaves the old entry,
+      // which holds what the file then holds and is offered no more.
+      await sleep(1000);
       await second.ctrl('s');
       await poll(() => readFile(path, 'utf8'), (text) => text === original + typed, { what: 'the restored text saved byte for byte' });
       await poll(() => journalTexts(record.root_path), (texts) => texts.length === 0, { what: 'the journal cleared by the save' });
