@@ -24,7 +24,8 @@ std::optional<DiskText> read_document(const fs::path& root, DocKind kind,
 
 std::string save_document(const fs::path& root, DocKind kind, std::string_view filename,
                           std::string_view content,
-                          const std::optional<std::string>& base_version) {
+                          const std::optional<std::string>& base_version,
+                          std::string* replaced) {
   const fs::path path = document_path(root, kind, filename);
   auto lock = core::lock_folder(root);
   const auto current = read_document(root, kind, filename);
@@ -40,6 +41,7 @@ std::string save_document(const fs::path& root, DocKind kind, std::string_view f
     keep_replaced_version(root, kind, filename, path, current->content, current->version);
   core::write_file_atomic(path, content);
   keep_saved_version(root, kind, filename, content, version);
+  if (replaced) *replaced = current ? current->content : std::string();
   return version;
 }
 

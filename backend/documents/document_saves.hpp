@@ -28,10 +28,12 @@ std::optional<DiskText> read_document(const fs::path& root, DocKind kind,
 /// Writes the document atomically and returns its new version. With `base_version` it first
 /// checks the file on disk: when that is no longer the version the author's text was based on,
 /// nothing is written and a 409 names the file's current `version` and `content` (both null
-/// when the file is gone). The version it replaces is kept in the history.
+/// when the file is gone). The version it replaces is kept in the history; `replaced`, when
+/// given, receives its text (empty for a new file).
 std::string save_document(const fs::path& root, DocKind kind, std::string_view filename,
                           std::string_view content,
-                          const std::optional<std::string>& base_version = std::nullopt);
+                          const std::optional<std::string>& base_version = std::nullopt,
+                          std::string* replaced = nullptr);
 
 /// Writes a project file named by its path inside the project: a chapter or a note through
 /// save_document (so its history is kept), any other file atomically.

@@ -1,7 +1,6 @@
 #include "documents/routes.hpp"
 
 #include <fmt/core.h>
-#include "core/atomic_file.hpp"
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
 
@@ -37,13 +36,11 @@ json save_from_body(const ApiRequest& req, DocKind kind, const SavedHook& saved)
   std::string filename = core::require_string(req.body(), "filename");
   std::string content = core::require_string(req.body(), "content");
   const bool restores = core::optional_bool(req.body(), "restores_version").value_or(false);
-  // Held across the read and the save, so `before` is the text this save replaced.
-  auto lock = core::lock_folder(root);
-  auto before = read_document(root, kind, filename);
+  std::string before;
   std::string version = save_document(root, kind, filename, content,
-                                      core::optional_string(req.body(), "base_version"));
+                                      core::optional_string(req.body(), "base_version"), &before);
   const std::string relpath = (kind == DocKind::kChapter ? "manuscript/" : "notes/") + filename;
-  if (saved && !restores) saved(root, {relpath, before ? before->content : "", content});
+  if (saved && !restores) saved(root, {relpath, before, content});
   return json{{"saved", true}, {"filename", filename}, {"version", version}};
 }
 
