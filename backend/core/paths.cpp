@@ -9,6 +9,7 @@
 #include "core/dirs.hpp"
 #include "core/error.hpp"
 #include "core/file_errors.hpp"
+#include "core/project_layout.hpp"
 
 namespace tessaly::core {
 namespace {
@@ -34,9 +35,8 @@ bool entry_status(const fs::path& path, struct stat& info) {
   throw file_error(errno, path, FileAction::kRead);
 }
 
-}  // namespace
-
-fs::path project_folder(const fs::path& root, const fs::path& folder) {
+/// root/folder, refusing a link or a file in place of any folder on the way that exists.
+fs::path walk_folders(const fs::path& root, const fs::path& folder) {
   fs::path current = root;
   for (const auto& part : folder) {
     current /= part;
@@ -52,10 +52,10 @@ fs::path project_folder(const fs::path& root, const fs::path& folder) {
   return root / folder;
 }
 
-fs::path confine_in(const fs::path& root, const fs::path& folder, std::string_view name,
-                    Entry kind) {
-  check_name(name);
-  const fs::path target = project_folder(root, folder) / std::string(name);
+/// root/folder/name, refusing a link, or the wrong kind of entry, at the target.
+fs::path checked_entry(const fs::path& root, const fs::path& folder, std::string_view name,
+                       Entry kind) {
+  const fs::path target = walk_folders(root, folder) / std::string(name);
   struct stat info {};
   if (!entry_status(target, info)) return target;
   if (S_ISLNK(info.st_mode))
@@ -68,6 +68,28 @@ fs::path confine_in(const fs::path& root, const fs::path& folder, std::string_vi
   if (kind == Entry::kFolder && !S_ISDIR(info.st_mode))
     throw bad_request(fmt::format("'{}' is not a folder.", name));
   return target;
+}
+
+/// A place the code names that the project layout does not list is a fault of the code, never
+/// of the request: it must be listed (and so tested) before anything is read or written there.
+void require_in_layout(const fs::path& folder, std::string_view name) {
+  if (!layout::holds(folder, name))
+    throw std::logic_error(fmt::format("{} is not listed in the project layout",
+                                       (folder / std::string(name)).string()));
+}
+
+}  // namespace
+
+fs::path project_folder(const fs::path& root, const fs::path& folder) {
+  require_in_layout(folder, {});
+  return walk_folders(root, folder);
+}
+
+fs::path confine_in(const fs::path& root, const fs::path& folder, std::string_view name,
+                    Entry kind) {
+  check_name(name);
+  require_in_layout(folder, name);
+  return checked_entry(root, folder, name, kind);
 }
 
 fs::path confine_relative(const fs::path& root, std::string_view relpath, Entry kind) {
@@ -83,7 +105,11 @@ fs::path confine_relative(const fs::path& root, std::string_view relpath, Entry 
     folder /= std::string(part);
     start = slash + 1;
   }
-  return confine_in(root, folder, relpath.substr(start), kind);
+  const std::string_view name = relpath.substr(start);
+  check_name(name);
+  if (!layout::holds(folder, name))
+    throw bad_request(fmt::format("'{}' is not a place Tessaly keeps in a project.", relpath));
+  return checked_entry(root, folder, name, kind);
 }
 
 std::string name_in(const fs::path& root, const fs::path& folder, std::string_view path,

@@ -129,9 +129,9 @@ ExportResult export_snapshot(const fs::path& root, const ExportRequest& request)
   Book book = gather_book(root, request.chapter_filenames);
   const Extras& extras = request.extras;
   fs::path folder = projects::create_folder_atomically(core::project_folder(root, "exports"), snapshot_name(), [&](const fs::path& staging) {
-    copy_if_present(projects::meta_file(root), staging / "project.json");
+    copy_if_present(projects::meta_file(root), core::confine_in(staging, "", "project.json"));
     for (const auto& chapter : book.chapters) {
-      core::write_file_atomic(staging / "manuscript" / chapter.filename, chapter.markdown);
+      core::write_file_atomic(core::confine_in(staging, "manuscript", chapter.filename), chapter.markdown);
       if (extras.chapter_summaries)
         copy_if_present(summaries::chapter_summary_path(root, chapter.filename),
                   staging / fs::relative(summaries::chapter_summary_path(root, chapter.filename), root));
@@ -140,8 +140,8 @@ ExportResult export_snapshot(const fs::path& root, const ExportRequest& request)
         copy_tree(scenes, staging / fs::relative(scenes, root));
       }
     }
-    if (extras.notes) copy_tree(documents::notes_dir(root), staging / "notes");
-    if (extras.profiles) copy_tree(core::project_folder(root, "profiles"), staging / "profiles");
+    if (extras.notes) copy_tree(documents::notes_dir(root), documents::notes_dir(staging));
+    if (extras.profiles) copy_tree(core::project_folder(root, "profiles"), core::project_folder(staging, "profiles"));
   });
   std::string name = folder.filename().string();
   return {"snapshot", folder.string(),

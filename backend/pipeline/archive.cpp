@@ -168,7 +168,7 @@ std::string snapshot_manuscript(const fs::path& root, const std::vector<std::str
   for (const auto& name : filenames) {
     auto text = core::read_file(documents::chapter_path(root, name));
     if (!text) continue;
-    core::write_file_atomic(snapshot / "manuscript" / name, *text);
+    core::write_file_atomic(core::confine_in(snapshot, "manuscript", name), *text);
     files.push_back("manuscript/" + name);
   }
   nlohmann::json record = {{"taken_at", projects::now_iso()},
@@ -177,7 +177,7 @@ std::string snapshot_manuscript(const fs::path& root, const std::vector<std::str
                             "Copy the files of manuscript/ here back into the "
                             "project's manuscript/ folder."},
                            {"files", files}};
-  core::write_file_atomic(snapshot / "snapshot.json", record.dump(2) + "\n");
+  core::write_file_atomic(snapshot / layout::kSnapshotRecord, record.dump(2) + "\n");
   return project_relative(root, snapshot);
 }
 

@@ -34,6 +34,7 @@ inline constexpr std::string_view kRunState = "run_state.json";
 inline constexpr std::string_view kLedger = "manuscript_ledger.json";
 inline constexpr std::string_view kArchive = "archive";
 inline constexpr std::string_view kSnapshots = "snapshots";
+inline constexpr std::string_view kSnapshotRecord = "snapshot.json";  // in each snapshot
 inline constexpr std::string_view kCompletionPass = "COMPLETION_PASS";
 
 inline constexpr std::string_view kConcept = "bible/concept.md";

@@ -7,6 +7,7 @@
 #include "core/paths.hpp"
 #include "profiles/profile_store.hpp"
 #include "profiles/summary_profiles.hpp"
+#include "projects/project_files.hpp"
 #include "projects/project_meta.hpp"
 #include "projects/series.hpp"
 
@@ -35,8 +36,7 @@ void add_refs(std::vector<ProfileRef>& refs, const ProfileOwner& owner, const Pr
 
 ProfileOwner require_owner(std::string_view folder_path) {
   const fs::path folder = core::existing_folder(folder_path, "project or series folder");
-  std::error_code ec;
-  if (fs::is_regular_file(folder / "project.json", ec))
+  if (projects::holds_project(folder))
     return {projects::require_project(folder_path), false};
   if (projects::read_series_if_any(folder)) return {folder, true};
   throw core::not_found(fmt::format("No Tessaly project or series was found at {}", folder_path));

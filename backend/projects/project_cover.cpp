@@ -41,7 +41,9 @@ nlohmann::json set_cover_image(const fs::path& root, std::string_view source) {
   auto lock = core::lock_folder(root);
   ProjectMeta meta = read_meta(root);
   core::write_file_atomic(core::confine_in(root, "", name), *bytes);
-  if (meta.cover_image && *meta.cover_image != name) fs::remove(core::confine_in(root, "", *meta.cover_image), ec);
+  // Only a cover this file wrote goes: project.json may have been edited by hand.
+  const bool ours = meta.cover_image == "cover.jpg" || meta.cover_image == "cover.png";
+  if (ours && *meta.cover_image != name) fs::remove(core::confine_in(root, "", *meta.cover_image), ec);
   meta.cover_image = name;
   write_meta(root, meta);
   return to_record(root, meta);

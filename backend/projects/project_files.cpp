@@ -17,7 +17,16 @@
 
 namespace tessaly::projects {
 
-fs::path meta_file(const fs::path& root) { return root / "project.json"; }
+fs::path meta_file(const fs::path& root) { return core::confine_in(root, "", "project.json"); }
+
+bool holds_project(const fs::path& folder) {
+  try {
+    std::error_code ec;
+    return fs::is_regular_file(meta_file(folder), ec);
+  } catch (const core::ApiError&) {
+    return false;  // a link or a folder in its place
+  }
+}
 
 std::string now_iso() {
   using namespace std::chrono;

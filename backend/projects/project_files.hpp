@@ -10,8 +10,11 @@ namespace tessaly::projects {
 
 namespace fs = std::filesystem;
 
-/// <project>/project.json
+/// <project>/project.json; 400 when a link or anything but a plain file is in its place.
 fs::path meta_file(const fs::path& root);
+
+/// True when `folder` holds a plain project.json (never one reached through a link).
+bool holds_project(const fs::path& folder);
 
 /// The current time as ISO 8601 UTC with milliseconds ("2025-03-01T09:30:00.123Z").
 std::string now_iso();

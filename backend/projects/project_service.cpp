@@ -26,9 +26,11 @@ void lay_out_project(const fs::path& folder, const ProjectMeta& meta) {
   for (const char* sub : {"manuscript", "notes", "summaries/chapters", "summaries/scenes",
                           "profiles/character", "profiles/relationship", "profiles/location",
                           "profiles/lore", "exports", "snapshots", "pipeline", ".tessaly"})
-    core::create_folders(folder / sub);
-  core::write_file_atomic(folder / "notes" / "outline.md", outline_scaffold(meta.story_type));
-  core::write_file_atomic(folder / "notes" / "style-guide.md", style_guide_scaffold());
+    core::create_folders(core::project_folder(folder, sub));
+  core::write_file_atomic(core::confine_in(folder, "notes", "outline.md"),
+                          outline_scaffold(meta.story_type));
+  core::write_file_atomic(core::confine_in(folder, "notes", "style-guide.md"),
+                          style_guide_scaffold());
   // project.json last: a folder without it is not (yet) a project.
   write_meta(folder, meta);
 }
@@ -83,8 +85,7 @@ json open_project(const fs::path& root) {
 }
 
 json inspect_folder(const fs::path& folder) {
-  std::error_code ec;
-  if (fs::is_regular_file(meta_file(folder), ec)) {
+  if (holds_project(folder)) {
     return {{"kind", "project"},
             {"path", folder.string()},
             {"title", read_meta(folder).title},

@@ -71,8 +71,7 @@ json recent_entries() {
     for (const char* key : {"title", "story_type", "series_name", "last_opened"})
       if (!entry.value(key, json()).is_string()) entry[key] = "";
     fs::path root = entry["root_path"].get<std::string>();
-    std::error_code ec;
-    bool exists = fs::is_regular_file(meta_file(root), ec);
+    bool exists = holds_project(root);
     entry["exists"] = exists;
     if (!exists) continue;
     try {

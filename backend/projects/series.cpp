@@ -18,7 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-fs::path series_file(const fs::path& folder) { return folder / "series.json"; }
+fs::path series_file(const fs::path& folder) { return core::confine_in(folder, "", "series.json"); }
 
 }  // namespace
 
@@ -54,7 +54,7 @@ fs::path create_series(const fs::path& parent, SeriesMeta& meta) {
   return create_folder_atomically(
       parent, core::safe_folder_name(meta.name, "Series"), [&](const fs::path& folder) {
         for (const char* type : {"character", "relationship", "location", "lore"})
-          core::create_folders(folder / "profiles" / type);
+          core::create_folders(core::project_folder(folder, fs::path("profiles") / type));
         json stored = {{"id", meta.id},
                        {"name", meta.name},
                        {"genre", meta.genre},
@@ -71,7 +71,7 @@ json list_books(const fs::path& series_folder) {
   for (fs::directory_iterator it(series_folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (name.starts_with(".") || !it->is_directory(ec) || it->is_symlink(ec)) continue;
-    if (!fs::is_regular_file(meta_file(it->path()), ec)) continue;
+    if (!holds_project(it->path())) continue;
     try {
       ProjectMeta meta = read_meta(it->path());
       books.push_back({{"project_id", meta.id},

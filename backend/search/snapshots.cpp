@@ -19,6 +19,7 @@ namespace tessaly::search {
 namespace {
 
 constexpr const char* kManifest = "manifest.json";
+constexpr const char* kFilesFolder = "files";  // the copies, under their project-relative paths
 
 /// "20250301-093000-123-0007": sorts in the order snapshots were taken.
 std::string snapshot_name() {
@@ -72,7 +73,7 @@ fs::path take_snapshot(const fs::path& root, const std::vector<FileCopy>& files)
   fs::path dir = core::unique_child(folder, snapshot_name());
   std::vector<std::string> listed;
   for (const auto& file : files) {
-    core::write_file_atomic(core::confine_relative(dir / "files", file.relpath), file.content);
+    core::write_file_atomic(core::confine_relative(dir / kFilesFolder, file.relpath), file.content);
     listed.push_back(file.relpath);
   }
   // The manifest comes last: a snapshot without one was never finished.
@@ -100,7 +101,7 @@ std::vector<std::string> restore_snapshot(const fs::path& root, std::string_view
 
   std::vector<std::pair<std::string, std::string>> writes;
   for (const auto& relpath : *relpaths) {
-    auto content = core::read_file(core::confine_relative(dir / "files", relpath));
+    auto content = core::read_file(core::confine_relative(dir / kFilesFolder, relpath));
     if (!content) throw core::bad_request("That snapshot is damaged.");
     core::confine_relative(root, relpath);  // a damaged manifest names nothing outside the project
     writes.emplace_back(relpath, std::move(*content));

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "core/json_fields.hpp"
+#include "core/project_layout.hpp"
 #include "fake_provider/fake_provider.hpp"
 #include "support/test_service.hpp"
 
@@ -133,13 +134,18 @@ class EveryRoute : public ::testing::TestWithParam<core::Route> {
     fs::create_directories(root / "manuscript" / "04-folder.md");
     write_text(root / "manuscript" / "Documents.md", "# Documents\n");
 
-    // A project whose sub-folders are links to the author's other folders.
+    // A project whose every top-level folder is a link to the author's other folders.
     linked = create_project("Linked");
-    for (const char* sub :
-         {"manuscript", "notes", "summaries", "profiles", "exports", ".tessaly", "pipeline"}) {
+    for (std::string_view sub : core::layout::kFolders) {
       fs::remove_all(linked / sub);
       fs::create_directory_symlink(outside, linked / sub);
     }
+    // A project whose project.json is a link to another book's.
+    write_text(outside / "other-book" / "project.json",
+               R"({"id": "other", "title": "the author's own file"})");
+    borrowed = create_project("Borrowed");
+    fs::remove(borrowed / "project.json");
+    fs::create_symlink(outside / "other-book" / "project.json", borrowed / "project.json");
     fs::create_symlink(outside / "secret.md", outside / "secret-link.md");
 
     // A project whose every nested folder, and every file the service keeps, is a link to the
@@ -215,6 +221,7 @@ class EveryRoute : public ::testing::TestWithParam<core::Route> {
         (root / "manuscript" / ".." / ".." / "outside").string(),
         linked.string(),
         deep.string(),
+        borrowed.string(),
         (linked / "manuscript" / "secret.md").string(),
         (root / "manuscript" / "02-link.md").string(),
         (root / "manuscript" / "03-fifo.md").string(),
@@ -313,7 +320,7 @@ class EveryRoute : public ::testing::TestWithParam<core::Route> {
 
   FakeProvider fake;
   TestService service;
-  fs::path outside, root, linked, deep, series_root;
+  fs::path outside, root, linked, deep, borrowed, series_root;
   std::vector<fs::path> allowed;
   std::map<std::string, std::string> before;
 };

@@ -72,6 +72,21 @@ TEST(ConfineIn, RefusesLinksFoldersFifosAndLinkedSubFolders) {
   for (const auto& c : cases) EXPECT_EQ(refusal_status(c.call), 400) << c.name;
 }
 
+TEST(ProjectLayout, OnlyListedPlacesAreHandedOut) {
+  TempHome home;
+  const auto root = home.path() / "project";
+  // Places the layout lists, at any depth below a listed folder.
+  EXPECT_EQ(project_folder(root, ".tessaly/history/chapter"), root / ".tessaly/history/chapter");
+  EXPECT_EQ(confine_in(root, "", "project.json"), root / "project.json");
+  EXPECT_EQ(confine_relative(root, "pipeline/bible/concept.md"), root / "pipeline/bible/concept.md");
+  // A place the code invents is the code's fault; one a request names is the request's.
+  EXPECT_THROW(project_folder(root, "scratch"), std::logic_error);
+  EXPECT_THROW(confine_in(root, "", "notes.txt"), std::logic_error);
+  EXPECT_THROW(project_folder(root, "/etc"), std::logic_error);
+  for (const char* relpath : {"scratch/x.md", "notes.txt", "project.json/x"})
+    EXPECT_EQ(refusal_status([&] { confine_relative(root, relpath); }), 400) << relpath;
+}
+
 TEST(NameIn, ReturnsTheNameOfAPathDirectlyInTheFolder) {
   TempHome home;
   const auto root = home.path() / "project";
