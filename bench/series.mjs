@@ -106,9 +106,11 @@ try {
     for (const book of books) await backend.api('POST', '/api/search/find', { project_path: book.root_path, query: NAME, case_sensitive: true });
   };
   const rg = () => spawnSync('rg', ['-F', '-c', '--', NAME, series.root_path], { stdio: 'ignore' });
-  const find = median(await timed(findAll, 5));
+  const findTimes = await timed(findAll, 5);
   const ripgrep = median(await timed(rg, 5));
-  console.log(ratioLine(`find "${NAME}" in every book of the series (median of 5)`, find, 'rg -F -c over the series folder', ripgrep, 1.5));
+  console.log(ratioLine(`find "${NAME}" in every book of the series (median of 5)`, median(findTimes), 'rg -F -c over the series folder', ripgrep, 1.5));
+  // The backend keeps the texts it searched until a file changes; the first find reads them all.
+  console.log(ratioLine('  the first of those finds, before any text was kept', findTimes[0], 'rg -F -c', ripgrep, 1.5));
 
   const combined = join(books[0].root_path, 'exports', 'pandoc-input.md');
   await mkdir(join(books[0].root_path, 'exports'), { recursive: true });

@@ -6,6 +6,7 @@
 
 #include "core/error.hpp"
 #include "search/project_files.hpp"
+#include "search/text_memo.hpp"
 
 namespace tessaly::search {
 namespace {
@@ -104,13 +105,14 @@ SearchResult find(const fs::path& root, const SearchQuery& query, size_t max_lis
 
   // One scan per file, on two threads; files with hits keep their text for the listing.
   std::vector<std::vector<size_t>> starts(files.size());
-  std::vector<std::string> texts(files.size());
+  std::vector<std::shared_ptr<const std::string>> texts(files.size());
+  const std::string prefix = root.string() + '/';
   auto scan_files = [&](size_t first, size_t step) {
-    std::string buffer;
     for (size_t i = first; i < files.size(); i += step) {
-      if (!read_text_file_at(project.fd(), files[i].c_str(), buffer)) continue;
-      matcher.for_each(buffer, [&](size_t start) { return starts[i].push_back(start), true; });
-      if (!starts[i].empty()) texts[i].swap(buffer);
+      auto text = searched_texts().text(project.fd(), files[i].c_str(), prefix + files[i]);
+      if (!text) continue;
+      matcher.for_each(*text, [&](size_t start) { return starts[i].push_back(start), true; });
+      if (!starts[i].empty()) texts[i] = std::move(text);
     }
   };
   if (files.size() > 8) {
@@ -127,7 +129,7 @@ SearchResult find(const fs::path& root, const SearchQuery& query, size_t max_lis
     if (starts[i].empty()) continue;
     size_t count = starts[i].size();
     starts[i].resize(std::min(count, max_listed - listed));
-    FileMatches file{files[i], count, list_hits(texts[i], starts[i], matcher.query_bytes())};
+    FileMatches file{files[i], count, list_hits(*texts[i], starts[i], matcher.query_bytes())};
     listed += file.hits.size();
     result.total_hits += file.count;
     if (file.hits.size() < file.count) result.truncated = true;

@@ -1,5 +1,8 @@
 // Project search: literal matching over tricky text, the hits' lines and columns, which files
 // are read, and bad requests.
+#include <fstream>
+#include <functional>
+
 #include "support/project_fixture.hpp"
 
 #include "search/text_match.hpp"
@@ -116,6 +119,34 @@ TEST_F(SearchApi, ReadsTheTextFilesOfTheWritingFoldersOnly) {
                                       "summaries/chapters/01-a.md",
                                       "profiles/character/mara.md"}));
   EXPECT_FALSE(reply.body["truncated"].get<bool>());
+}
+
+TEST_F(SearchApi, FindsWhatTheFilesHoldNowAfterEveryKindOfChange) {
+  const fs::path file = manuscript() / "01-a.md";
+  write_text(file, "a needle here\n");
+  const auto hits = [&] { return find("needle").body["total_hits"].get<int>(); };
+  ASSERT_EQ(hits(), 1);
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    int hits;
+  } changes[] = {
+      {"rewritten in place, same size", [&] { std::ofstream(file) << "a nestle here\n"; }, 0},
+      {"replaced by a new file", [&] {
+         write_text(manuscript() / "tmp", "needle, needle\n");
+         fs::rename(manuscript() / "tmp", file);
+       }, 2},
+      {"replaced by a link", [&] {
+         fs::remove(file);
+         fs::create_symlink(root / "notes" / "outline.md", file);
+       }, 0},
+      {"a file again", [&] { fs::remove(file), write_text(file, "needle\n"); }, 1},
+      {"removed", [&] { fs::remove(file); }, 0},
+  };
+  for (const auto& c : changes) {
+    c.make();
+    EXPECT_EQ(hits(), c.hits) << c.change;
+  }
 }
 
 TEST_F(SearchApi, ListsAtMostFiveThousandHitsButCountsThemAll) {
