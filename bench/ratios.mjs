@@ -23,7 +23,8 @@ for (const file of process.argv.slice(2)) {
   for (const run of JSON.parse(text).benchmarks ?? []) {
     if (run.run_type === 'aggregate' && run.aggregate_name !== 'median') continue;
     const unit = { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 }[run.time_unit] ?? 1;
-    times.set(run.run_name ?? run.name, run.real_time * unit);
+    // A fixed iteration count shows in the name ("BM_LibreOfficePdf/iterations:1"); figures name the benchmark.
+    times.set((run.run_name ?? run.name).replace(/\/iterations:\d+/, ''), run.real_time * unit);
   }
 }
 
