@@ -7,7 +7,7 @@
 namespace tessaly::core {
 
 /// Serves buffers up to 32 MB from the heap and keeps up to 64 MB of freed memory per heap for
-/// the next request. Call once at start-up, before the worker threads start.
+/// the next request, in at most two heaps. Call once at start-up, before the worker threads start.
 void keep_large_buffers_warm();
 
 }  // namespace tessaly::core
