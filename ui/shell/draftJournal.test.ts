@@ -49,6 +49,26 @@ describe('the journal of unsaved text', () => {
     expect(calls.slice(2)).toEqual(['discard /books/a manuscript/01-one.md', 'discard /books/a profiles/character/kael.md']);
   });
 
+  it('clears a saved document at once, after the write under way, without waiting for its delay', async () => {
+    let finishKeep = () => {};
+    const slowPorts = {
+      keep: vi.fn(async (root: string, relpath: string, text: string) => {
+        await new Promise<void>((done) => (finishKeep = done));
+        calls.push(`keep ${root} ${relpath} ${text}`);
+      }),
+      discard: ports.discard,
+    };
+    const journal = createDraftJournal(() => unsaved, slowPorts, 300);
+    unsaved = [chapter('typed')];
+    void journal.flush();
+    await vi.advanceTimersByTimeAsync(0);
+    unsaved = [];  // saved while its text was being written
+    journal.changed();
+    finishKeep();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(calls).toEqual(['keep /books/a manuscript/01-one.md typed', 'discard /books/a manuscript/01-one.md']);
+  });
+
   it('tries again after a failed write, and forgets on request', async () => {
     const journal = createDraftJournal(() => unsaved, ports, 300);
     unsaved = [chapter('typed')];

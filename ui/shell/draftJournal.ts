@@ -22,6 +22,8 @@ const keyOf = (root: string, relpath: string) => `${root}\u0000${relpath}`;
 export function createDraftJournal(read: () => UnsavedText[], ports: JournalPorts = defaultPorts, delayMs = journalDelayMs) {
   /** What the journal holds now, by project and document. */
   const written = new Map<string, UnsavedText>();
+  /** Documents whose write is under way. */
+  const writing = new Set<string>();
   let timer: ReturnType<typeof setTimeout> | null = null;
   let running: Promise<void> = Promise.resolve();
 
@@ -36,11 +38,14 @@ export function createDraftJournal(read: () => UnsavedText[], ports: JournalPort
     for (const item of now) {
       const key = keyOf(item.root, item.relpath);
       if (item.text === null || written.get(key)?.text === item.text) continue;
+      writing.add(key);
       try {
         await ports.keep(item.root, item.relpath, item.text);
         written.set(key, item);
       } catch {
         // The next keystroke tries again; the editor still holds the text.
+      } finally {
+        writing.delete(key);
       }
     }
   }
@@ -54,8 +59,14 @@ export function createDraftJournal(read: () => UnsavedText[], ports: JournalPort
   }
 
   return {
-    /** Something may have changed: write it within `delayMs`. */
-    changed() {
+    /**
+     * Something may have changed (`now`: the unsaved texts, when the caller has them): write it
+     * within `delayMs`. A document saved or dropped leaves the journal at once, so a reload or a
+     * crash right after a save never finds it there.
+     */
+    changed(now: UnsavedText[] = read()) {
+      const open = new Set(now.map((item) => keyOf(item.root, item.relpath)));
+      if ([...written.keys(), ...writing].some((key) => !open.has(key))) return void flush();
       timer ??= setTimeout(() => void flush(), delayMs);
     },
     flush,

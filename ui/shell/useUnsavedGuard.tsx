@@ -55,8 +55,9 @@ export function useUnsavedGuard(store: WorkspaceStore, save: () => Promise<boole
   // Every change may be a keystroke: the journal writes it shortly, the host learns whether to ask.
   useEffect(() => {
     const onChange = () => {
-      journal.changed();
-      const on = hasUnsavedWork();
+      const unsaved = allUnsavedTexts();
+      journal.changed(unsaved);
+      const on = unsaved.length > 0;
       if (guarded.current !== on) {
         guarded.current = on;
         void setCloseGuard(on).catch(() => undefined);
