@@ -140,8 +140,11 @@ try {
     await save();
     if (typed % VISIT_EVERY === 0) {
       await visitEveryView();
+      const now = await memory();
+      // A line per stop, so a leak shows as a trend (and a run cut short still says something).
+      console.log(`  ${typed.toLocaleString('en')} keys (${((Date.now() - started) / 60_000).toFixed(0)} min): backend ${now.backend.toFixed(1)} MB, browser ${now.browser.toFixed(0)} MB, page heap ${now.heap.toFixed(1)} MB`);
       if (typed === VISIT_EVERY) {
-        early = await memory();
+        early = now;
         earlyP95 = await p95();
       }
     }
