@@ -34,8 +34,12 @@ journey('backend banner: shown within the probe window, dismissed, and back afte
   check((await banner.count()) === 0, 'no banner while it is up');
 
   await backend.stop();
-  await page.clock.runFor(10_000);
-  await banner.waitFor();
+  // A probe sent while the backend was still stopping may have been answered; later probes run
+  // on the page's clock, so it moves on until one of them finds the backend gone.
+  await poll(async () => {
+    await page.clock.runFor(5_000);
+    return banner.isVisible();
+  }, Boolean, { what: 'the banner after the next outage' });
 });
 
 journey("what's new: shown after a version change with the change log, gone after Got it", async ({ page }) => {
