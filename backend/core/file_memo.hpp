@@ -12,6 +12,23 @@
 
 namespace tessaly::core {
 
+/// What tells a file is still the one looked at before: the same inode, of the same size, unchanged
+/// since (modification and status-change times).
+struct FileStamp {
+  ino_t inode;
+  off_t size;
+  timespec modified, changed;
+
+  static FileStamp of(const struct stat& info) {
+    return {info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+  }
+  bool operator==(const FileStamp& other) const {
+    return inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
 template <typename Value>
 class FileMemo {
  public:
@@ -22,7 +39,7 @@ class FileMemo {
   Value get(const std::filesystem::path& path, Make&& make) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return make(path);
-    const Stamp stamp{info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    const FileStamp stamp = FileStamp::of(info);
     const std::string key = path.string();
     {
       std::lock_guard guard(mutex_);
@@ -36,20 +53,8 @@ class FileMemo {
   }
 
  private:
-  struct Stamp {
-    ino_t inode;
-    off_t size;
-    timespec modified, changed;
-    bool operator==(const Stamp& other) const {
-      return inode == other.inode && size == other.size &&
-             modified.tv_sec == other.modified.tv_sec &&
-             modified.tv_nsec == other.modified.tv_nsec &&
-             changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-    }
-  };
-
   std::mutex mutex_;
-  std::unordered_map<std::string, std::pair<Stamp, Value>> kept_;
+  std::unordered_map<std::string, std::pair<FileStamp, Value>> kept_;
 };
 
 }  // namespace tessaly::core

@@ -1,6 +1,7 @@
 #include "search/text_memo.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "search/project_files.hpp"
 
@@ -11,18 +12,12 @@ constexpr size_t kMaxKeptBytes = 96u << 20;  // a series of ten long books, with
 
 }  // namespace
 
-bool TextMemo::Stamp::operator==(const Stamp& other) const {
-  return inode == other.inode && size == other.size && modified.tv_sec == other.modified.tv_sec &&
-         modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
-         changed.tv_nsec == other.changed.tv_nsec;
-}
-
 std::shared_ptr<const std::string> TextMemo::text(int folder, const char* relpath,
                                                   const std::string& key) {
   struct stat info {};
   if (::fstatat(folder, relpath, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
     return nullptr;
-  const Stamp stamp{info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+  const core::FileStamp stamp = core::FileStamp::of(info);
   {
     std::lock_guard guard(mutex_);
     auto kept = kept_.find(key);

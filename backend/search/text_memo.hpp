@@ -2,12 +2,12 @@
 // The texts of the files a search read, kept while each file stays the same (inode, size,
 // modification and status-change times): a search typed letter by letter, or run again after a
 // save, reads only the files changed since the last one.
-#include <sys/stat.h>
-
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+
+#include "core/file_memo.hpp"
 
 namespace tessaly::search {
 
@@ -20,14 +20,8 @@ class TextMemo {
   std::shared_ptr<const std::string> text(int folder, const char* relpath, const std::string& key);
 
  private:
-  struct Stamp {
-    ino_t inode;
-    off_t size;
-    timespec modified, changed;
-    bool operator==(const Stamp& other) const;
-  };
   struct Kept {
-    Stamp stamp;
+    core::FileStamp stamp;
     std::shared_ptr<const std::string> text;
   };
 
