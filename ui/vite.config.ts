@@ -17,7 +17,9 @@ export default defineConfig({
   // a page (their first line says `@vitest-environment jsdom`), in jsdom, whose set-up is most of
   // a file's time.
   test: {
-    pool: 'threads',
+    // Each file still gets its own module graph and page, in a VM context of a long-lived worker
+    // rather than a fresh one: 35 s instead of 90 s for the suite on two cores.
+    pool: 'vmThreads',
     // One worker per core (the default leaves one core idle, half the machine on two cores).
     maxWorkers: '100%',
     exclude: ['node_modules/**', 'e2e/**'],
