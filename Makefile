@@ -16,7 +16,7 @@ serve: build
 	@scripts/serve.sh $(BUILD)
 
 test: deps
-	@scripts/test.sh $(BUILD)  # builds first, as its first timed stage
+	@FORCE=$(FORCE) scripts/test.sh $(BUILD)  # builds first, as its first timed stage; FORCE=1 repeats unchanged interface tests
 
 soak: build
 	@scripts/soak.sh $(BUILD)
