@@ -173,17 +173,23 @@ void HttpApi::install_policies() {
   }
 }
 
-httplib::Server::Handler HttpApi::wrap(ApiHandler handler, bool has_body) {
+ApiTextHandler HttpApi::written(ApiHandler handler) {
+  return [handler = std::move(handler)](const ApiRequest& req) {
+    return JsonText{dump_json(handler(req))};
+  };
+}
+
+httplib::Server::Handler HttpApi::wrap(ApiTextHandler handler, bool has_body) {
   return [this, handler = std::move(handler), has_body](const httplib::Request& req,
                                                         httplib::Response& res) {
     deadlines_.handling(req);
     try {
       // An operation without inputs may be posted with no body at all.
       json body = has_body && !req.body.empty() ? parse_object_body(req.body) : json::object();
-      json reply = handler(ApiRequest(req, std::move(body), options_.port, &stopping_));
+      JsonText reply = handler(ApiRequest(req, std::move(body), options_.port, &stopping_));
       res.status = 200;
       // Moved, not copied: a reply may hold a whole chapter.
-      res.body = dump_json(reply);
+      res.body = std::move(reply.text);
       res.set_header("Content-Type", kJson);
     } catch (const ApiError& error) {
       if (error.status() >= 500) log_error("{} {}: {}", req.method, req.path, error.detail());
@@ -203,19 +209,24 @@ httplib::Server::Handler HttpApi::wrap(ApiHandler handler, bool has_body) {
 
 void HttpApi::get(const std::string& pattern, ApiHandler handler) {
   routes_.push_back({"GET", pattern});
-  server_.Get(pattern, wrap(std::move(handler), false));
+  server_.Get(pattern, wrap(written(std::move(handler)), false));
 }
 void HttpApi::post(const std::string& pattern, ApiHandler handler) {
   routes_.push_back({"POST", pattern});
-  server_.Post(pattern, wrap(std::move(handler), true));
+  server_.Post(pattern, wrap(written(std::move(handler)), true));
 }
 void HttpApi::put(const std::string& pattern, ApiHandler handler) {
   routes_.push_back({"PUT", pattern});
-  server_.Put(pattern, wrap(std::move(handler), true));
+  server_.Put(pattern, wrap(written(std::move(handler)), true));
 }
 void HttpApi::del(const std::string& pattern, ApiHandler handler) {
   routes_.push_back({"DELETE", pattern});
-  server_.Delete(pattern, wrap(std::move(handler), false));
+  server_.Delete(pattern, wrap(written(std::move(handler)), false));
+}
+
+void HttpApi::post_text(const std::string& pattern, ApiTextHandler handler) {
+  routes_.push_back({"POST", pattern});
+  server_.Post(pattern, wrap(std::move(handler), true));
 }
 
 int HttpApi::bind() {

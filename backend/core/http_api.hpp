@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_text.hpp"
 #include "core/read_deadlines.hpp"
 
 namespace tessaly::core {
@@ -45,6 +46,8 @@ class ApiRequest {
 };
 
 using ApiHandler = std::function<json(const ApiRequest&)>;
+/// A handler whose reply is large enough to be written as text straight away (json_text.hpp).
+using ApiTextHandler = std::function<JsonText(const ApiRequest&)>;
 
 struct ServerOptions {
   int port = 8000;  // 0 picks a free port (tests)
@@ -73,6 +76,7 @@ class HttpApi {
   void post(const std::string& pattern, ApiHandler handler);
   void put(const std::string& pattern, ApiHandler handler);
   void del(const std::string& pattern, ApiHandler handler);
+  void post_text(const std::string& pattern, ApiTextHandler handler);
 
   /// Every operation registered through get/post/put/del, in registration order.
   const std::vector<Route>& routes() const { return routes_; }
@@ -88,7 +92,8 @@ class HttpApi {
   int port() const { return options_.port; }
 
  private:
-  httplib::Server::Handler wrap(ApiHandler handler, bool has_body);
+  httplib::Server::Handler wrap(ApiTextHandler handler, bool has_body);
+  static ApiTextHandler written(ApiHandler handler);
   void install_policies();
 
   ServerOptions options_;

@@ -3,6 +3,8 @@
 // never handled a character at a time through a state machine. simdjson validates, unescapes and
 // bounds the nesting of request text in its one pass; replies are written with runs of plain
 // characters copied whole.
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -23,5 +25,31 @@ ParsedJson parse_json_text(std::string_view text, size_t max_depth, size_t spare
 /// `value` as compact JSON text, exactly as nlohmann's dump() with invalid UTF-8 replaced by
 /// U+FFFD writes it.
 std::string dump_json(const nlohmann::json& value);
+
+/// A reply already written as JSON text, for replies too large to build as json values first.
+struct JsonText {
+  std::string text;
+};
+
+/// Writes JSON text straight from the caller's data, in the form dump_json gives; the caller
+/// names an object's members in sorted order, as nlohmann keeps them.
+class JsonWriter {
+ public:
+  JsonWriter& begin_object();
+  JsonWriter& end_object();
+  JsonWriter& begin_array();
+  JsonWriter& end_array();
+  JsonWriter& key(std::string_view name);
+  JsonWriter& string(std::string_view text);
+  JsonWriter& number(size_t value);
+  JsonWriter& boolean(bool value);
+  JsonText take() { return {std::move(out_)}; }
+
+ private:
+  void separate();
+
+  std::string out_;
+  bool first_ = true;  // nothing written yet in the innermost object or array
+};
 
 }  // namespace tessaly::core

@@ -2,6 +2,7 @@
 
 #include "core/error.hpp"
 #include "core/json_fields.hpp"
+#include "core/json_text.hpp"
 #include "projects/project_meta.hpp"
 
 namespace tessaly::search {
@@ -32,28 +33,36 @@ std::vector<ReplaceSelection> selections_of(const json& body) {
   return selections;
 }
 
-json result_json(const SearchResult& result) {
-  json matches = json::array();
+/// Written straight as text: a find over a long book lists thousands of hits, each with its
+/// lines, and building them as json values first took most of the reply's time. Members in
+/// sorted order, as in every other reply.
+core::JsonText result_text(const SearchResult& result) {
+  core::JsonWriter out;
+  out.begin_object().key("matches").begin_array();
   for (const auto& file : result.matches) {
-    json hits = json::array();
-    for (const auto& hit : file.hits)
-      hits.push_back({{"line", hit.at.line},
-                      {"col", hit.col},
-                      {"match_length", hit.match_length},
-                      {"context_before", hit.context_before},
-                      {"context_match", hit.context_match},
-                      {"context_after", hit.context_after}});
-    matches.push_back({{"file_relpath", file.file_relpath}, {"count", file.count}, {"hits", hits}});
+    out.begin_object().key("count").number(file.count);
+    out.key("file_relpath").string(file.file_relpath).key("hits").begin_array();
+    for (const auto& hit : file.hits) {
+      out.begin_object().key("col").number(hit.col);
+      out.key("context_after").string(hit.context_after);
+      out.key("context_before").string(hit.context_before);
+      out.key("context_match").string(hit.context_match);
+      out.key("line").number(hit.at.line);
+      out.key("match_length").number(hit.match_length).end_object();
+    }
+    out.end_array().end_object();
   }
-  return {{"matches", matches}, {"total_hits", result.total_hits}, {"truncated", result.truncated}};
+  out.end_array();
+  out.key("total_hits").number(result.total_hits).key("truncated").boolean(result.truncated);
+  return out.end_object().take();
 }
 
 }  // namespace
 
 void register_routes(core::HttpApi& api, SearchService& service) {
-  api.post("/api/search/find", [&service](const ApiRequest& req) {
+  api.post_text("/api/search/find", [&service](const ApiRequest& req) {
     fs::path root = project_of(req.body());
-    return result_json(service.find(root, query_of(req.body())));
+    return result_text(service.find(root, query_of(req.body())));
   });
   api.post("/api/search/replace", [&service](const ApiRequest& req) {
     const json& body = req.body();

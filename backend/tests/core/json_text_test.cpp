@@ -63,6 +63,32 @@ TEST(JsonText, RandomTextsAreWrittenAsTheLibraryWritesThem) {
   }
 }
 
+TEST(JsonText, TheWriterWritesWhatTheLibraryWrites) {
+  JsonWriter empty;
+  EXPECT_EQ(empty.begin_object().end_object().take().text, "{}");
+
+  const std::string odd = "quote \" line\n nul " + std::string(1, '\0') + " bad \xff end";
+  JsonWriter out;
+  out.begin_object().key("a").begin_array();
+  for (size_t n : {0u, 1u, 2u}) {
+    out.begin_object().key("n").number(n).key("odd").string(odd).key("seen").boolean(n == 1);
+    out.key("empty").begin_array().end_array().end_object();
+  }
+  out.end_array().key("b").boolean(false).key("c").string("").end_object();
+
+  json expected = {{"a", json::array()}, {"b", false}, {"c", ""}};
+  for (size_t n : {0u, 1u, 2u})
+    expected["a"].push_back({{"n", n}, {"odd", odd}, {"seen", n == 1}, {"empty", json::array()}});
+  // The members of each object were named in writing order, not sorted: compare as values too.
+  const std::string written = out.take().text;
+  EXPECT_EQ(json::parse(written), json::parse(library_dump(expected)));
+  EXPECT_NE(written.find(R"("n":0,"odd":"quote \" line\n nul \u0000 bad )"
+                         "\xEF\xBF\xBD"
+                         R"( end","seen":false)"),
+            std::string::npos)
+      << written;
+}
+
 TEST(JsonText, ReadsWhatTheLibraryReads) {
   const char* cases[] = {
       R"({"folder_path": "/x", "content": "a\nb\u00e9\ud83d\ude00", "n": -3, "f": 1.5, "ok": true, "none": null})",
