@@ -163,7 +163,12 @@ std::vector<ProfileListEntry> list(const fs::path& folder, const ProfileType& ty
 }
 
 ProfileRecord load(const fs::path& folder, const ProfileType& type, std::string_view filename) {
-  return read_or_conflict(file_path(folder, type, filename), type, std::string(filename));
+  // The spelling names and the AI's context read every profile of a book on each request; a file
+  // is parsed again only once it changed.
+  static core::FileMemo<ProfileRecord> loaded;
+  return loaded.get(file_path(folder, type, filename), [&](const fs::path& path) {
+    return read_or_conflict(path, type, std::string(filename));
+  });
 }
 
 ProfileRecord save(const fs::path& folder, std::string_view filename, ProfileRecord record,

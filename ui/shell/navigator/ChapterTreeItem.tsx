@@ -1,6 +1,10 @@
 import { Trash2 } from 'lucide-react';
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { memo, useEffect, useRef, useState, type ReactNode } from 'react';
 import type { ChapterEntry } from '../../api/records';
+import type { WorkspaceActions } from '../workspaceActions';
+
+/** What a row asks of the workspace (the same object for the workspace's whole life). */
+export type ChapterRowActions = Pick<WorkspaceActions, 'toggleExpanded' | 'showChapter' | 'renameChapter' | 'deleteChapter'>;
 
 interface ChapterTreeItemProps {
   chapter: ChapterEntry;
@@ -9,17 +13,18 @@ interface ChapterTreeItemProps {
   /** A summary view shows this chapter or one of its scenes. */
   summaryAncestor?: boolean;
   expanded: boolean;
-  onToggle(): void;
-  onOpen(): void;
-  onRename(newTitle: string): void;
-  onDelete(): void;
-  /** The rows under the chapter while it is expanded (its summaries). */
+  actions: ChapterRowActions;
+  /** The rows under the chapter, given only while it is expanded (its summaries). */
   children?: ReactNode;
 }
 
-/** One chapter row of the navigator: expand, open, double-click to rename, delete. */
-export function ChapterTreeItem(props: ChapterTreeItemProps) {
-  const { chapter, active, summaryAncestor = false, expanded } = props;
+/**
+ * One chapter row of the navigator: expand, open, double-click to rename, delete. Drawn again only
+ * when its own props change: a book of hundreds of chapters is otherwise redrawn row by row on
+ * every change of the workspace while it opens.
+ */
+export const ChapterTreeItem = memo(function ChapterTreeItem(props: ChapterTreeItemProps) {
+  const { chapter, active, summaryAncestor = false, expanded, actions } = props;
   const [renaming, setRenaming] = useState(false);
   const [draft, setDraft] = useState(chapter.title);
   const input = useRef<HTMLInputElement>(null);
@@ -42,7 +47,7 @@ export function ChapterTreeItem(props: ChapterTreeItemProps) {
       return;
     }
     const title = draft.trim();
-    if (title && title !== chapter.title) props.onRename(title);
+    if (title && title !== chapter.title) void actions.renameChapter(chapter.filename, title);
     else setDraft(chapter.title);
   }
 
@@ -62,7 +67,7 @@ export function ChapterTreeItem(props: ChapterTreeItemProps) {
           title={expanded ? 'Collapse' : 'Expand'}
           aria-label={expanded ? 'Collapse chapter' : 'Expand chapter'}
           aria-expanded={expanded}
-          onClick={props.onToggle}
+          onClick={() => actions.toggleExpanded(chapter.filename)}
           className="w-6 shrink-0 py-1.5 text-center font-mono text-[0.7rem] text-dim hover:text-ink"
         >
           {expanded ? 'v' : '>'}
@@ -93,7 +98,7 @@ export function ChapterTreeItem(props: ChapterTreeItemProps) {
             type="button"
             title={`Open ${chapter.filename} -- double-click to rename`}
             aria-current={active ? 'page' : undefined}
-            onClick={props.onOpen}
+            onClick={() => void actions.showChapter(chapter)}
             onDoubleClick={() => {
               cancelled.current = false;
               setDraft(chapter.title);
@@ -109,7 +114,7 @@ export function ChapterTreeItem(props: ChapterTreeItemProps) {
             type="button"
             title={`Delete ${chapter.title}`}
             aria-label={`Delete ${chapter.title}`}
-            onClick={props.onDelete}
+            onClick={() => void actions.deleteChapter(chapter)}
             className="shrink-0 rounded p-1 text-dim opacity-0 transition group-hover:opacity-100 hover:text-rose-400 focus:opacity-100"
           >
             <Trash2 size={13} />
@@ -119,4 +124,4 @@ export function ChapterTreeItem(props: ChapterTreeItemProps) {
       {expanded && <div className="ml-3 border-l border-line pl-2">{props.children}</div>}
     </div>
   );
-}
+});

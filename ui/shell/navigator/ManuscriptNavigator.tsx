@@ -99,20 +99,17 @@ export function ManuscriptNavigator(props: ManuscriptNavigatorProps) {
             <p className="px-3 py-1.5 text-sm text-muted">No chapters found.</p>
           ) : (
             chapters.map((chapter) => {
-              const shown = view === 'editor' && openChapter?.filename === chapter.filename;
+              const expanded = scope.expandedChapters.has(chapter.filename);
               return (
                 <ChapterTreeItem
                   key={chapter.filename}
                   chapter={chapter}
-                  active={shown}
+                  active={view === 'editor' && openChapter?.filename === chapter.filename}
                   summaryAncestor={props.isSummaryAncestor?.(chapter) ?? false}
-                  expanded={scope.expandedChapters.has(chapter.filename)}
-                  onToggle={() => actions.toggleExpanded(chapter.filename)}
-                  onOpen={() => void actions.showChapter(chapter)}
-                  onRename={(title) => void actions.renameChapter(chapter.filename, title)}
-                  onDelete={() => void actions.deleteChapter(chapter)}
+                  expanded={expanded}
+                  actions={actions}
                 >
-                  {props.renderChapterChildren?.(chapter)}
+                  {expanded ? props.renderChapterChildren?.(chapter) : undefined}
                 </ChapterTreeItem>
               );
             })
