@@ -15,7 +15,10 @@ const KEYS = Number(process.argv[3] ?? 200_000);
 const SAVE_EVERY = 100;
 const VISIT_EVERY = 10_000;
 const MEASURED_KEYS = 300;
-const PHRASE = 'the river ran on past the stone. ';
+// Paragraphs of eight sentences, as an author writes them: typed as one endless line, the
+// paragraph being written grew by a key at every key, and each key cost more than the one before
+// (the editor parses and lays out the whole paragraph under the cursor).
+const PHRASE = `${'the river ran on past the stone. '.repeat(8).trimEnd()}\n\n`;
 
 /** Process ids under `root` (itself included), from /proc. */
 function processTree(root) {
