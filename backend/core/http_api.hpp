@@ -78,7 +78,7 @@ class HttpApi {
   void del(const std::string& pattern, ApiHandler handler);
   void post_text(const std::string& pattern, ApiTextHandler handler);
 
-  /// Every operation registered through get/post/put/del, in registration order.
+  /// Every operation registered through get/post/put/del/post_text, in registration order.
   const std::vector<Route>& routes() const { return routes_; }
 
   /// Binds 127.0.0.1 and returns the port (0 on failure, as when another process holds it; the
