@@ -1,10 +1,26 @@
 // Start-up notices against the real backend: the red banner when the backend stops (on
 // Playwright's clock, no real waits), the what's-new note after a version change, the About
 // dialog, and the first run that only remembers the version.
-import { check, journey, noText, poll, screenshot, seeText } from '../harness.mjs';
+import { check, journey, JourneyFailure, noText, poll, screenshot, seeText } from '../harness.mjs';
 
 const LAST_SEEN = 'tessaly.app.lastSeenVersion';
 const stored = (page, key) => page.evaluate((k) => localStorage.getItem(k), key);
+
+/**
+ * Moves the page's clock on a second at a time until a health probe is sent, then waits for its
+ * answer; says whether it was a success. Probes time out on the page's clock too: moved on while
+ * a probe still waits for its answer, the clock would count it as failed.
+ */
+async function untilProbeAnswered(page) {
+  const isProbe = (request) => new URL(request.url()).pathname === '/health';
+  for (let second = 0; second < 15; second++) {
+    const sent = page.waitForEvent('request', { predicate: isProbe, timeout: 300 }).catch(() => null);
+    await page.clock.runFor(1_000);
+    const probe = await sent;
+    if (probe) return (await probe.response())?.ok() ?? false;
+  }
+  throw new JourneyFailure('no health probe within 15 s of the page clock');
+}
 
 journey('backend banner: shown within the probe window, dismissed, and back after the next outage', async ({ page, backend }) => {
   // The page's timers run on a paused fake clock from here on; the first probe runs at load.
@@ -28,9 +44,8 @@ journey('backend banner: shown within the probe window, dismissed, and back afte
   check((await banner.count()) === 0, 'stays dismissed while the backend stays down');
 
   await backend.restart();
-  await page.clock.runFor(10_000);
+  check(await untilProbeAnswered(page), 'a probe finds the backend up again');
   await poll(() => page.evaluate(() => fetch('/health').then((r) => r.ok).catch(() => false)), Boolean, { what: 'the backend up' });
-  await page.clock.runFor(10_000); // a probe that sees it up
   check((await banner.count()) === 0, 'no banner while it is up');
 
   await backend.stop();
