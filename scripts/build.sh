@@ -4,15 +4,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
-# The interface is built again only when its inputs or dist/ changed since this build folder's last build of it.
+# The interface is built again only when its sources or dist/ changed since this build folder
+# last built it.
 mkdir -p "$build"
 built="$build/interface-built"
-inputs="$(scripts/interface-inputs.sh) $(scripts/interface-inputs.sh dist)"
-if [[ -f "$built" && "$(cat "$built")" == "$inputs" ]]; then
+sources=$(scripts/interface-inputs.sh)
+if [[ -f "$built" && "$(cat "$built")" == "$sources $(scripts/interface-inputs.sh dist)" ]]; then
   echo "interface: unchanged since its last build"
 else
   (cd ui && npm run --silent build)
-  echo "$(scripts/interface-inputs.sh) $(scripts/interface-inputs.sh dist)" >"$built"
+  echo "$sources $(scripts/interface-inputs.sh dist)" >"$built"
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_BUILD_HOST=ON -DTESSALY_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
