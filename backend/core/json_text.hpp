@@ -47,6 +47,8 @@ class JsonWriter {
 
  private:
   void separate();
+  void open(char bracket);
+  void close(char bracket);
 
   std::string out_;
   bool first_ = true;  // nothing written yet in the innermost object or array
