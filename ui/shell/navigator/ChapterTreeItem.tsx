@@ -4,7 +4,7 @@ import type { ChapterEntry } from '../../api/records';
 import type { WorkspaceActions } from '../workspaceActions';
 
 /** What a row asks of the workspace (the same object for the workspace's whole life). */
-export type ChapterRowActions = Pick<WorkspaceActions, 'toggleExpanded' | 'showChapter' | 'renameChapter' | 'deleteChapter'>;
+type ChapterRowActions = Pick<WorkspaceActions, 'toggleExpanded' | 'showChapter' | 'renameChapter' | 'deleteChapter'>;
 
 interface ChapterTreeItemProps {
   chapter: ChapterEntry;
